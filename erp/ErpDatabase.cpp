@@ -1,0 +1,207 @@
+#include "erp/ErpDatabase.h"
+
+#include "erp/ErpError.h"
+#include "erp/OracleFunctions.h"
+#include "erp/Packages.h"
+#include "erp/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace erp {
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+
+QString resourceText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErpError(QStringLiteral("Missing resource %1").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+void exec(sqlite3* db, const QString& sql, const QString& what)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw ErpError(QStringLiteral("%1: %2").arg(what, message));
+    }
+}
+
+struct RawConnection
+{
+    sqlite3* db = nullptr;
+    explicit RawConnection(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            throw ErpError(QStringLiteral("Cannot open %1: %2").arg(file, message));
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
+    ~RawConnection() { sqlite3_close(db); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+};
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+void attachSchemas(sqlite3* db, const QString& dir)
+{
+    for (const QString& schema : schemaNames()) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
+        const QByteArray file = QDir(dir).filePath(schema + ".sqlite").toUtf8();
+        const QByteArray name = schema.toUtf8();
+        sqlite3_bind_text(stmt, 1, file.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ErpError(QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+}
+
+// Objects that span schemas (SQLite keeps those out of the schema files) are made per connection.
+void createSessionObjects(sqlite3* db)
+{
+    if (QFile::exists(QStringLiteral(":/erp/schema/session.sql")))
+        exec(db, resourceText(QStringLiteral(":/erp/schema/session.sql")), QStringLiteral("session objects"));
+}
+
+void prepare(sqlite3* db, const QString& dir, const QString& user)
+{
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    attachSchemas(db, dir);
+    registerOracleFunctions(db);
+    createSession(db, user, dir);
+    registerPackageFunctions(db);
+    createSessionObjects(db);
+}
+
+} // namespace
+
+QStringList schemaNames()
+{
+    return {QStringLiteral("vorma"),     QStringLiteral("vorma_pcp"), QStringLiteral("vorma_ven"),
+            QStringLiteral("vorma_mat"), QStringLiteral("vorma_fis"), QStringLiteral("vorma_pec")};
+}
+
+QString mainFile(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("main.sqlite"));
+}
+
+bool isDevelopmentDatabase(const QString& dir)
+{
+    if (!QFileInfo::exists(mainFile(dir)))
+        return false;
+    for (const QString& schema : schemaNames())
+        if (!QFileInfo::exists(QDir(dir).filePath(schema + ".sqlite")))
+            return false;
+    return true;
+}
+
+QString defaultUser()
+{
+    return QStringLiteral("VORMA_DEMO");
+}
+
+void createDatabase(const QString& dir)
+{
+    if (QFileInfo::exists(mainFile(dir)))
+        throw ErpError(QStringLiteral("A database already exists in %1").arg(dir));
+    if (!QDir().mkpath(dir))
+        throw ErpError(QStringLiteral("Cannot create the folder %1").arg(dir));
+
+    for (const QString& schema : schemaNames()) {
+        RawConnection file(QDir(dir).filePath(schema + ".sqlite"));
+        exec(file.db, QStringLiteral("PRAGMA journal_mode=WAL"), schema);
+        exec(file.db, resourceText(QStringLiteral(":/erp/schema/%1.sql").arg(schema)), schema);
+    }
+    // main.sqlite last: its presence marks a complete database.
+    const QString tmp = mainFile(dir) + QStringLiteral(".new");
+    QFile::remove(tmp);
+    {
+        RawConnection file(tmp);
+        exec(file.db, resourceText(QStringLiteral(":/erp/schema/main.sql")), QStringLiteral("main"));
+    }
+    if (!QFile::rename(tmp, mainFile(dir)))
+        throw ErpError(QStringLiteral("Cannot create %1").arg(mainFile(dir)));
+    RawConnection file(mainFile(dir));
+    exec(file.db, QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("main"));
+}
+
+void loadDemoPlant(const QString& dir)
+{
+    if (!isDevelopmentDatabase(dir))
+        throw ErpError(QStringLiteral("No development database in %1").arg(dir));
+    RawConnection file(mainFile(dir));
+    prepare(file.db, dir, defaultUser());
+    QStringList scripts = QDir(QStringLiteral(":/erp/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files,
+                                                                       QDir::Name);
+    exec(file.db, QStringLiteral("BEGIN"), QStringLiteral("demo plant"));
+    try {
+        for (const QString& script : scripts)
+            exec(file.db, resourceText(QStringLiteral(":/erp/demo/") + script), script);
+        exec(file.db, QStringLiteral("COMMIT"), QStringLiteral("demo plant"));
+    } catch (...) {
+        sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void setupConnection(QSqlDatabase& db)
+{
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        throw ErpError(QStringLiteral("The connection %1 is not an open SQLite connection").arg(db.connectionName()));
+    if (isSetUp(db))
+        return;
+    const QString dir = QFileInfo(db.databaseName()).absolutePath();
+    if (!isDevelopmentDatabase(dir))
+        throw ErpError(QStringLiteral("No development database in %1").arg(dir));
+    const QString user = db.userName().isEmpty() ? defaultUser() : db.userName().toUpper();
+    prepare(handle, dir, user);
+}
+
+bool isSetUp(const QSqlDatabase& db)
+{
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        return false;
+    // erp_user exists only on prepared connections.
+    return sqlite3_exec(handle, "SELECT erp_user()", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QSqlDatabase openConnection(const QString& dir, const QString& connectionName, const QString& user)
+{
+    if (!isDevelopmentDatabase(dir))
+        throw ErpError(QStringLiteral("No development database in %1").arg(dir));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(mainFile(dir));
+    db.setUserName(user);
+    if (!db.open())
+        throw ErpError(QStringLiteral("Cannot open %1: %2").arg(mainFile(dir), db.lastError().text()));
+    setupConnection(db);
+    return db;
+}
+
+} // namespace erp
