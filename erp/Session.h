@@ -3,19 +3,27 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 struct sqlite3;
 
 namespace erp {
+
+class SequenceSource;
 
 // State of one database session (one SQLite connection): what Oracle keeps per session.
 struct Session
 {
     QString user;
     QString databaseDir;
-    double company = 1;
+    QVariant company; // Null until PKG_VORMA.SET_EMPRESA, as the ERP's package starts
+    // NLS parameters; VORMA.SET_NLS_PARAMETERS sets the ERP's (',' '.' 'DD/MM/YYYY').
     bool nlsSet = false;
-    QHash<QString, QVariant> packageVariables; // canonical lower-case name -> value
+    QChar decimalSeparator = u'.';
+    QChar groupSeparator = u',';
+    QString dateFormat = QStringLiteral("DD-MON-RR");
+    QHash<QString, QVariant> packageVariables; // canonical lower-case name -> value (absent: default)
+    std::shared_ptr<SequenceSource> sequences; // own connection to main.sqlite, opened on first NEXTVAL
 };
 
 // The session of a connection set up by setupConnection; created on first use, freed when

@@ -127,10 +127,16 @@ int summary(const QStringList& args, QTextStream& out)
     out << "Development database " << dir << "\n\n";
     const QStringList sections = {
         QStringLiteral("Companies|select codigo_empresa, razao_social from vorma_fis.empresa order by 1"),
-        QStringLiteral("Production lines|select l.id_linha_producao, l.descricao, l.fornecedor_automatizacao, "
+        QStringLiteral("Production lines|select l.id_linha_producao, l.descricao, l.fornecedor_esteira_automat, "
+                       "l.host_automatizacao, l.port_automatizacao, l.timeout_pesagem, "
                        "(select count(*) from vorma_pcp.pre_etiqueta p where p.id_linha_producao = l.id_linha_producao "
-                       "and p.id_lote_entrada is null) pre_etiquetas_livres "
+                       "and not exists (select 1 from vorma_pcp.producao_automatica a "
+                       "where a.id_pre_etiqueta = p.id_pre_etiqueta and a.id_lote_entrada is not null)) "
+                       "pre_etiquetas_livres "
                        "from vorma_pcp.linha_producao l order by 1"),
+        QStringLiteral("Pre-labels to scan (first of each line)|select p.id_linha_producao, p.id_pre_etiqueta, "
+                       "p.codigo_barras, p.id_alfa from vorma_pcp.pre_etiqueta p where p.id_pre_etiqueta in "
+                       "(select min(id_pre_etiqueta) from vorma_pcp.pre_etiqueta group by id_linha_producao) order by 1"),
         QStringLiteral("Active orders|select t.id_tabela_pcp, t.situacao, count(i.id_item_tabela_pcp) itens "
                        "from vorma_pcp.tabela_pcp t left join vorma_pcp.item_tabela_pcp i "
                        "on i.id_tabela_pcp = t.id_tabela_pcp where t.situacao = 'A' group by t.id_tabela_pcp, t.situacao "

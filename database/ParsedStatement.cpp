@@ -1,0 +1,39 @@
+#include "database/ParsedStatement.h"
+
+#include "database/DatabaseError.h"
+#include "erp/ErpError.h"
+#include "erp/SqlLexer.h"
+
+ParsedStatement ParseStatement(const QString& sql)
+{
+    QList<erp::SqlToken> tokens;
+    try {
+        tokens = erp::tokenizeSql(sql);
+    } catch (const erp::ErpError& error) {
+        throw EDatabaseError(error.message());
+    }
+
+    ParsedStatement result;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const erp::SqlToken& token = tokens[i];
+        const bool doubledColon = token.isSymbol(":") && i + 1 < tokens.size() &&
+                                  tokens[i + 1].position == token.position + 1 &&
+                                  tokens[i + 1].text.startsWith(u':');
+        if (doubledColon) {
+            // "::x" is the text ":x", never a bind.
+            result.text += tokens[++i].text;
+            continue;
+        }
+        result.text += token.text;
+        if (token.kind != erp::SqlToken::Bind)
+            continue;
+        const QString name = token.text.mid(1);
+        auto same = [&](const BindName& bind) { return bind.name.compare(name, Qt::CaseInsensitive) == 0; };
+        auto found = std::find_if(result.binds.begin(), result.binds.end(), same);
+        if (found == result.binds.end())
+            result.binds.append(BindName{name, {name}});
+        else if (!found->spellings.contains(name))
+            found->spellings.append(name);
+    }
+    return result;
+}

@@ -1,0 +1,50 @@
+#include "database/SqlDialect.h"
+
+#include "database/DatabaseError.h"
+#include "database/QtStatement.h"
+#include "database/SqlLog.h"
+#include "database/SqliteStatement.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+Q_LOGGING_CATEGORY(lcSql, "database.sql", QtWarningMsg)
+
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+} // namespace
+
+QString RedactSecrets(const QString& sql)
+{
+    static const QRegularExpression password(QStringLiteral(R"((IDENTIFIED\s+BY\s+)("[^"]*"?|\S+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString redacted = sql;
+    return redacted.replace(password, QStringLiteral("\\1***"));
+}
+
+ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
+                       bool fetchRows)
+{
+    qCDebug(lcSql).noquote() << db.connectionName() << RedactSecrets(statement.text);
+    try {
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            sqlite3* handle = sqliteHandle(db);
+            if (!handle || !db.isOpen())
+                throw EDatabaseError(QStringLiteral("Database connection is not open"));
+            return RunSqliteStatement(handle, statement, params, fetchRows);
+        }
+        return RunQtStatement(db, statement, params, fetchRows);
+    } catch (const EDatabaseError& error) {
+        // A driver may quote the statement in its message.
+        throw EDatabaseError(RedactSecrets(error.Message()));
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "database/ParsedStatement.h"
+#include "database/ResultSet.h"
+#include "database/TParam.h"
+
+class QSqlDatabase;
+
+// Runs one statement on a connection, in the connection's dialect. QOCI and QODBC get the text
+// unchanged; on QSQLITE (the development database) PL/SQL blocks go to the block interpreter and
+// other statements through the Oracle-to-SQLite translator. Rows are read only when `fetchRows`.
+// Throws EDatabaseError with the driver's text.
+ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
+                       bool fetchRows);
+
+// A copy of the text safe for the log: the password after IDENTIFIED BY is masked.
+QString RedactSecrets(const QString& sql);

@@ -1,0 +1,226 @@
+#include "database/SqliteStatement.h"
+
+#include "database/DatabaseError.h"
+#include "database/FieldValue.h"
+#include "erp/ErpError.h"
+#include "erp/PlsqlInterpreter.h"
+#include "erp/SqlTranslator.h"
+
+#include <QHash>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+QString errorText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Values as the development database keeps them: dates as day numbers, booleans as 1 and 0.
+QVariant sqliteValue(const TParam& param)
+{
+    const QVariant& stored = param.StoredValue();
+    if (!stored.isValid())
+        return {};
+    switch (fieldvalue::KindOf(param.DataType())) {
+    case fieldvalue::Kind::Boolean:
+        return qint64(stored.toBool() ? 1 : 0);
+    case fieldvalue::Kind::DateTime:
+        return stored.toDouble();
+    default:
+        return stored;
+    }
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(errorText(sqlite3_db_handle(stmt)));
+}
+
+void bindParams(sqlite3_stmt* stmt, const TParams& params)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        const TParam* param = name ? params.FindParam(QString::fromUtf8(name + 1)) : nullptr;
+        bindValue(stmt, i, param ? sqliteValue(*param) : QVariant());
+    }
+}
+
+TFieldType typeOfDeclared(const char* declared)
+{
+    if (!declared)
+        return ftUnknown;
+    const QString type = QString::fromUtf8(declared).toUpper();
+    if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
+        return ftDateTime;
+    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("RAW")))
+        return ftBlob;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT")) || type.startsWith(QLatin1String("LONG")))
+        return ftString;
+    for (const char* numeric : {"INT", "NUM", "FLOAT", "REAL", "DOUB", "DEC"})
+        if (type.contains(QLatin1String(numeric)))
+            return ftFloat;
+    return ftUnknown;
+}
+
+TFieldType typeOfStorage(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_BLOB:
+        return ftBlob;
+    case SQLITE_TEXT:
+        return ftString;
+    default:
+        return ftUnknown;
+    }
+}
+
+// One value in the stored form of the column's type; Oracle has no empty text, only Null.
+QVariant readValue(sqlite3_stmt* stmt, int column, TFieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return {};
+    if (type == ftUnknown)
+        type = typeOfStorage(storage);
+    switch (fieldvalue::KindOf(type)) {
+    case fieldvalue::Kind::Float:
+    case fieldvalue::Kind::DateTime:
+        if (storage == SQLITE_TEXT)
+            break;
+        return sqlite3_column_double(stmt, column);
+    case fieldvalue::Kind::Bytes: {
+        const void* data = sqlite3_column_blob(stmt, column);
+        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        break;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                           sqlite3_column_bytes(stmt, column));
+    if (text.isEmpty())
+        return {};
+    if (fieldvalue::KindOf(type) == fieldvalue::Kind::Text)
+        return text;
+    try {
+        return fieldvalue::ToStored(type, text);
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+// Columns without a declared type (expressions) take the type of their values; a column that
+// mixes text and numbers becomes text.
+void settleUndeclaredTypes(ResultSet& result, const QList<bool>& undeclared)
+{
+    for (int column = 0; column < result.fields.size(); ++column) {
+        if (!undeclared[column])
+            continue;
+        TFieldType type = ftUnknown;
+        for (const QList<QVariant>& row : result.rows) {
+            if (!row[column].isValid())
+                continue;
+            const TFieldType cell = fieldvalue::TypeOfVariant(row[column]);
+            type = type == ftUnknown || type == cell ? cell : ftString;
+        }
+        if (type == ftUnknown)
+            type = ftString;
+        result.fields[column].type = type;
+        for (QList<QVariant>& row : result.rows) {
+            const TFieldType cell = fieldvalue::TypeOfVariant(row[column]);
+            if (row[column].isValid() && cell != type)
+                row[column] = fieldvalue::AsString(cell, row[column]);
+        }
+    }
+}
+
+struct StatementDeleter
+{
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+
+ResultSet runQuery(sqlite3* db, const QString& sql, const TParams& params, bool fetchRows)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        throw EDatabaseError(errorText(db));
+    if (!raw)
+        return {};
+    std::unique_ptr<sqlite3_stmt, StatementDeleter> stmt(raw);
+    bindParams(raw, params);
+
+    ResultSet result;
+    QList<bool> undeclared;
+    const int columns = sqlite3_column_count(raw);
+    for (int i = 0; i < columns; ++i) {
+        const TFieldType type = typeOfDeclared(sqlite3_column_decltype(raw, i));
+        result.fields.append(FieldDef{QString::fromUtf8(sqlite3_column_name(raw, i)).toUpper(), type});
+        undeclared.append(type == ftUnknown);
+    }
+
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (!fetchRows)
+            continue;
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(readValue(raw, i, result.fields[i].type));
+        result.rows.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(errorText(db));
+    result.rowsAffected = columns == 0 ? sqlite3_changes(db) : 0;
+    settleUndeclaredTypes(result, undeclared);
+    return result;
+}
+
+} // namespace
+
+ResultSet RunSqliteStatement(sqlite3* db, const ParsedStatement& statement, const TParams& params,
+                             bool fetchRows)
+{
+    try {
+        if (erp::isPlsqlBlock(statement.text)) {
+            QHash<QString, QVariant> binds;
+            for (const TParam& param : params)
+                binds.insert(param.Name().toUpper(), sqliteValue(param));
+            erp::executeBlock(db, statement.text, binds);
+            return {};
+        }
+        return runQuery(db, erp::translateStatement(statement.text), params, fetchRows);
+    } catch (const erp::ErpError& error) {
+        throw EDatabaseError(error.message());
+    }
+}

@@ -1,0 +1,81 @@
+#include "erp/Sequences.h"
+
+#include "erp/ErpDatabase.h"
+#include "erp/ErpError.h"
+#include "erp/Session.h"
+#include "erp/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace erp {
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+
+ErpError unknownSequence(const QString& name)
+{
+    return ErpError(QStringLiteral("ORA-02289: sequence does not exist: %1").arg(name.trimmed().toUpper()));
+}
+
+} // namespace
+
+SequenceSource::SequenceSource(const QString& mainFile)
+{
+    const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw ErpError(QStringLiteral("Cannot open the sequences of %1: %2").arg(mainFile, message));
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+}
+
+SequenceSource::~SequenceSource()
+{
+    sqlite3_close(m_db);
+}
+
+QString SequenceSource::canonicalName(const QString& sequenceName)
+{
+    const QString name = sequenceName.trimmed().toLower().remove(u'"');
+    if (name.contains(u'.'))
+        return name;
+    SqliteStatement find(m_db,
+                         QStringLiteral("SELECT name FROM erp_sequence WHERE substr(name, -length(?1) - 1) = "
+                                        "'.' || ?1"));
+    find.bind(1, name);
+    if (!find.step())
+        throw unknownSequence(sequenceName);
+    const QString found = find.value(0).toString();
+    if (find.step())
+        throw ErpError(QStringLiteral("ORA-02289: sequence %1 is ambiguous: give its schema")
+                           .arg(sequenceName.trimmed().toUpper()));
+    return found;
+}
+
+qint64 SequenceSource::nextValue(const QString& sequenceName)
+{
+    const QString name = canonicalName(sequenceName);
+    // One statement in autocommit: it takes the write lock (waiting on the busy timeout), draws
+    // and commits before it returns.
+    SqliteStatement draw(m_db,
+                         QStringLiteral("UPDATE erp_sequence SET value = value + increment WHERE name = ?1 "
+                                        "RETURNING value"));
+    draw.bind(1, name);
+    if (!draw.step())
+        throw unknownSequence(sequenceName);
+    const qint64 value = draw.value(0).toLongLong();
+    draw.execute();
+    return value;
+}
+
+qint64 nextSequenceValue(sqlite3* db, const QString& sequenceName)
+{
+    Session& session = sessionOf(db);
+    if (!session.sequences)
+        session.sequences = std::make_shared<SequenceSource>(mainFile(session.databaseDir));
+    return session.sequences->nextValue(sequenceName);
+}
+
+} // namespace erp

@@ -1,0 +1,103 @@
+#include "erp/SqlTranslator.h"
+
+#include "erp/SqlTranslatorPhases.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace erp {
+namespace {
+
+using namespace sqltr;
+
+constexpr int kCacheSize = 512;
+
+int firstCodeToken(const QList<SqlToken>& tokens, int from = 0)
+{
+    for (int i = from; i < tokens.size(); ++i)
+        if (tokens[i].isCode())
+            return i;
+    return int(tokens.size());
+}
+
+// SET ROLE ... IDENTIFIED BY ...: roles mean nothing here. The statement, which carries a
+// password, goes nowhere, not even into an error.
+bool isSetRole(const QList<SqlToken>& tokens)
+{
+    const int set = firstCodeToken(tokens);
+    if (set >= tokens.size() || !tokens[set].isWord("SET"))
+        return false;
+    const int role = firstCodeToken(tokens, set + 1);
+    return role < tokens.size() && tokens[role].isWord("ROLE");
+}
+
+QList<SqlToken> tokenize(const QString& oracleSql)
+{
+    try {
+        return tokenizeSql(oracleSql);
+    } catch (const ErpError&) {
+        // q'[it's]' reads as a broken literal; name the construct instead.
+        static const QRegularExpression quoteLiteral(QStringLiteral("(^|[^\\w'])n?q'\\S"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        if (quoteLiteral.match(oracleSql).hasMatch())
+            throw unsupported(QStringLiteral("q'...' literal"));
+        throw;
+    }
+}
+
+QString translate(const QString& oracleSql)
+{
+    const QList<SqlToken> tokens = tokenize(oracleSql);
+    if (isSetRole(tokens))
+        return QStringLiteral("SELECT 1 WHERE 0");
+    rejectUnsupported(tokens);
+    Nodes tree = parseTree(tokens);
+    rewriteWords(tree);
+    rewriteDmlTarget(tree);
+    rewriteQueries(tree);
+    rewriteConcatenation(tree);
+    return render(tree);
+}
+
+// The system sends the same few statements over and over.
+class TranslationCache
+{
+public:
+    QString get(const QString& oracleSql)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto found = m_entries.constFind(oracleSql);
+            if (found != m_entries.constEnd())
+                return *found;
+        }
+        const QString sqlite = translate(oracleSql);
+        QMutexLocker lock(&m_mutex);
+        if (m_entries.size() >= kCacheSize)
+            m_entries.clear();
+        m_entries.insert(oracleSql, sqlite);
+        return sqlite;
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QString> m_entries;
+};
+
+} // namespace
+
+bool isPlsqlBlock(const QString& oracleText)
+{
+    const QList<SqlToken> tokens = tokenizeSql(oracleText);
+    const int first = firstCodeToken(tokens);
+    return first < tokens.size() && (tokens[first].isWord("BEGIN") || tokens[first].isWord("DECLARE"));
+}
+
+QString translateStatement(const QString& oracleSql)
+{
+    static TranslationCache cache;
+    return cache.get(oracleSql);
+}
+
+} // namespace erp

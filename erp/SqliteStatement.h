@@ -1,0 +1,62 @@
+#pragma once
+
+#include "erp/ErpError.h"
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_context;
+
+namespace erp {
+
+// A failure reported by SQLite; code is the extended result code.
+class SqliteError : public ErpError
+{
+public:
+    SqliteError(int code, const QString& message) : ErpError(message), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// One prepared statement, finalized with the object. Values are QVariants: Null is an invalid
+// QVariant, whole numbers qlonglong, other numbers double, text QString, blobs QByteArray.
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3* db, const QString& sql); // throws SqliteError
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bind(int index, const QVariant& value);                    // 1-based
+    void bind(const QString& parameterName, const QVariant& value); // ":name"; ignored when absent
+    int parameterCount() const;
+    QString parameterName(int index) const;
+
+    // Runs to the next row: true when there is one. Throws SqliteError.
+    bool step();
+    // Runs to the end (DML); the number of rows changed.
+    int execute();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    QVariant value(int index) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+QVariant valueOf(sqlite3_value* value);
+void setResult(sqlite3_context* context, const QVariant& value);
+// Throws SqliteError when rc is not SQLITE_OK, with the connection's message.
+void checkSqlite(sqlite3* db, int rc);
+// Runs statements without results (may be several, ";"-separated). Throws SqliteError.
+void execSql(sqlite3* db, const QString& sql);
+
+} // namespace erp

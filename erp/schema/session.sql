@@ -1,0 +1,68 @@
+-- Objects made on every connection after the schemas are attached: triggers that span schemas
+-- or call the session's functions (erp_pkgvar, erp_nextval, erp_sysdate, erp_user, to_date),
+-- which SQLite allows only as TEMP objects. Statements inside a trigger name tables without
+-- their schema; these names are unique across the schemas.
+
+-- Every deleted box record is recorded, with the print-cancellation flag and reason that
+-- pkg_lote_entrada carries for the session at that moment.
+CREATE TEMP TRIGGER IF NOT EXISTS lote_entrada_log_cancelamento
+AFTER DELETE ON vorma_pcp.lote_entrada
+BEGIN
+    INSERT INTO log_cancelamento_impressao
+        (id_lote_entrada, numero_caixa, sequencial_produto, peso, cancelando_impressao, motivo, usuario, data)
+    VALUES (OLD.id_lote_entrada, OLD.numero_caixa, OLD.sequencial_produto, OLD.peso,
+            erp_pkgvar('vorma_pcp.pkg_lote_entrada.v_cancelando_impressao'),
+            erp_pkgvar('vorma_pcp.pkg_lote_entrada.v_motivo_nao_impressao'),
+            erp_user(), erp_sysdate());
+END;
+
+-- Stock: a produced box is booked into the current account when its record is inserted; a
+-- deleted (cancelled) box takes its bookings with it. Exits of existing boxes are booked by
+-- pkg_conta_corrente_lote.incluir.
+CREATE TEMP TRIGGER IF NOT EXISTS lote_entrada_conta_corrente_entrada
+AFTER INSERT ON vorma_pcp.lote_entrada
+WHEN NEW.producao = 1
+BEGIN
+    INSERT INTO conta_corrente_lote
+        (id_conta_corrente_lote, id_lote_entrada, sequencial_produto, codigo_almoxarifado, numero_caixa,
+         data_producao, peso, quantidade, id_documento, tipo_movimento, especie_movimento, entrada_saida,
+         data_criacao, usuario_criacao)
+    VALUES (erp_nextval('vorma_pcp.sq_conta_corrente_lote'), NEW.id_lote_entrada, NEW.sequencial_produto,
+            NEW.codigo_almoxarifado, NEW.numero_caixa, NEW.data_producao, NEW.peso, NEW.quantidade,
+            NEW.id_lote_entrada, NEW.tipo_movimento, NEW.especie_movimento, 'E', erp_sysdate(), erp_user());
+END;
+
+CREATE TEMP TRIGGER IF NOT EXISTS lote_entrada_conta_corrente_exclusao
+AFTER DELETE ON vorma_pcp.lote_entrada
+BEGIN
+    DELETE FROM conta_corrente_lote WHERE id_lote_entrada = OLD.id_lote_entrada;
+END;
+
+-- Text bound into NUMBER and DATE columns: Oracle converts it with the session's NLS settings
+-- (decimal comma, dates "DD/MM/YYYY"); SQLite keeps what does not look like a plain number as
+-- text, so these triggers convert it. The station logs an error turn's production date as text,
+-- and IN-list values always arrive as text.
+CREATE TEMP TRIGGER IF NOT EXISTS producao_automatica_data_texto
+AFTER INSERT ON vorma_pcp.producao_automatica
+WHEN typeof(NEW.data_producao) = 'text'
+BEGIN
+    UPDATE producao_automatica
+       SET data_producao = CASE WHEN length(NEW.data_producao) > 10
+                                THEN to_date(NEW.data_producao, 'DD/MM/YYYY HH24:MI:SS')
+                                ELSE to_date(NEW.data_producao, 'DD/MM/YYYY') END
+     WHERE rowid = NEW.rowid;
+END;
+
+CREATE TEMP TRIGGER IF NOT EXISTS clausula_in_texto
+AFTER INSERT ON vorma.clausula_in
+WHEN typeof(NEW.numero) = 'text' OR typeof(NEW.data) = 'text'
+BEGIN
+    UPDATE clausula_in
+       SET numero = CASE WHEN typeof(NEW.numero) = 'text'
+                         THEN to_number(replace(replace(NEW.numero, '.', ''), ',', '.'))
+                         ELSE NEW.numero END,
+           data = CASE WHEN typeof(NEW.data) <> 'text' THEN NEW.data
+                       WHEN length(NEW.data) > 10 THEN to_date(NEW.data, 'DD/MM/YYYY HH24:MI:SS')
+                       ELSE to_date(NEW.data, 'DD/MM/YYYY') END
+     WHERE rowid = NEW.rowid;
+END;
