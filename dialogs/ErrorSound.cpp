@@ -1,0 +1,49 @@
+#include "dialogs/ErrorSound.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+#include <mutex>
+
+namespace {
+
+std::mutex fileMutex;
+QString configuredFile;
+
+} // namespace
+
+QString ErrorSoundFile()
+{
+    {
+        std::lock_guard lock(fileMutex);
+        if (!configuredFile.isEmpty())
+            return configuredFile;
+    }
+    const QString fromEnvironment = qEnvironmentVariable("VORMA_ERROR_SOUND");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStringLiteral("/usr/share/sounds/vorma/Erro.wav");
+}
+
+void SetErrorSoundFile(const QString& path)
+{
+    std::lock_guard lock(fileMutex);
+    configuredFile = path;
+}
+
+ErrorSoundOutcome PlayErrorSound(QSoundEffect& player, const QString& file)
+{
+    try {
+        if (!QFileInfo(file).isFile()) {
+            QApplication::beep();
+            return ErrorSoundOutcome::Beeped;
+        }
+        player.setSource(QUrl::fromLocalFile(file));
+        player.play();
+        return ErrorSoundOutcome::Played;
+    } catch (...) {
+        // A sound problem never stops the message.
+        return ErrorSoundOutcome::NotPlayed;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QSoundEffect;
+
+// The wave file of the operator error sound: the deployment's choice (SetErrorSoundFile), else the
+// environment variable VORMA_ERROR_SOUND, else /usr/share/sounds/vorma/Erro.wav.
+QString ErrorSoundFile();
+// An empty path goes back to the environment and the default.
+void SetErrorSoundFile(const QString& path);
+
+enum class ErrorSoundOutcome
+{
+    NotPlayed, // not requested, or a failure of the audio device (swallowed)
+    Played,    // the file exists and was started; playing does not wait for its end
+    Beeped,    // the file is missing: the system beep
+};
+
+// Plays the file on the player when it exists, otherwise beeps. Never throws.
+ErrorSoundOutcome PlayErrorSound(QSoundEffect& player, const QString& file);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+// Every modal message box of the system goes through one replaceable presenter, so tests record
+// and answer messages instead of blocking.
+struct MessageRequest
+{
+    enum class Kind
+    {
+        Standard, // the large operator box (TF_MensagemPadrao)
+        Information,
+        Warning, // device problems: caption ".:: Advertência ::."
+        Error,
+        Confirmation, // Yes / No
+    };
+    enum Result
+    {
+        Ok = 1,
+        Cancel = 2,
+        Yes = 6,
+        No = 7
+    };
+
+    Kind kind = Kind::Information;
+    QString caption;
+    QString text;
+    int fontSize = 0;        // Standard only: points
+    bool errorSound = false; // Standard only
+};
+
+class MessagePresenter
+{
+public:
+    virtual ~MessagePresenter() = default;
+    // Runs on the user-interface thread; returns a MessageRequest::Result.
+    virtual int present(const MessageRequest& request) = 0;
+    // Shows one of the library's own forms modally (the error dialog, the inconsistency list, the
+    // standard message box) and returns its result; user-interface thread only. Default: exec().
+    virtual int showModal(QDialog& dialog);
+};
+
+// The presenter in use (the Qt widgets one unless replaced). Replacing it is for tests and hosts.
+MessagePresenter& CurrentMessagePresenter();
+void SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
+
+// Shows a message from any thread: on a worker thread the call is made on the user-interface
+// thread and blocks until the operator answered.
+int PresentMessage(const MessageRequest& request);
