@@ -1,0 +1,146 @@
+#pragma once
+
+#include "database/TQuery.h"
+#include "station/ReceiveCell.h"
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class TModeloLogCiclo;
+class TThread;
+class TThreadLeitura;
+
+// The automated production station: line, date and station, the start/stop button, the status
+// text and the cycle log of the day. It owns the reading thread and the device receive cells.
+class TF_ProducaoAutomatizada final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TF_ProducaoAutomatizada(QWidget* parent = nullptr);
+    ~TF_ProducaoAutomatizada() override;
+
+    // What the plug-in calls: a new screen that frees itself when closed.
+    static TF_ProducaoAutomatizada* Create(QWidget* parent = nullptr);
+
+    // Selects a line of the list by its id (0 is "TODAS"); false when the user may not run it.
+    bool SelecionarLinha(int idLinhaProducao);
+    // Presses "Iniciar" when stopped, "Parar" when running; false when the button is disabled.
+    bool Iniciar();
+    bool Parar();
+    bool Executando() const;
+    // The renewal period of the reading thread (25 minutes unless changed).
+    void SetIntervaloRenovacao(int msecs);
+    bool ReiniciaThreadMarcado() const { return reiniciaThreadMarcado; }
+    // The running reading thread, or nullptr.
+    const TThreadLeitura* ThreadAtual() const { return threadAtual.get(); }
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void Q_EmpresaAfterScroll();
+    void AtualizarBotaoInicio();
+    void btnInicioClick();
+    void btnatualizarClick();
+    void TimerThreadTimer();
+    void edtprogressoChange();
+    void ExecutarDepoisThread(TThread* thread);
+    void AlterarEstadoProcesso(bool Iniciar);
+    void Button2Click();
+    bool PortIsOpen(int APort, const QString& AAddress);
+    void ssServerAutomatizacaoClientRead(const QString& texto);
+
+    // Receive fields of the devices.
+    ReceiveCell vRetornoComPortLeitor;
+    ReceiveCell vRetornoComPortBalanca;
+    ReceiveCell vRetornossClientBalanca;
+    ReceiveCell vRetornossClientAutomatizacao;
+    ReceiveCell vRetornossServerAutomatizacao;
+    ReceiveCell vControleValor;
+
+    std::atomic<bool> vErroThread{false};
+    std::atomic<bool> vReiniciaThread{false};
+    int codControleConexao = 0;
+
+    TQuery Q_Empresa;
+    TQuery Q_Processo;
+    TQuery Q_Parametros;
+    TQuery Q_ParametrosProducao;
+    TQuery MainTable;
+    TQuery Q_ValidaTodasLinhasAplipack;
+    TQuery Q_ParametrosPLC;
+    TQuery Q_LinhaProducao;
+    TQuery Q_Aux;
+    TQuery Q_InsereProducao_Automatica;
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QComboBox* DBLookupComboBox1;
+    QLabel* Label2;
+    QDateEdit* cxDateEdit1;
+    QLabel* Label3;
+    QLineEdit* edtestacao;
+    QLineEdit* edtprogresso;
+    QFrame* pnInicio;
+    QPushButton* btnInicio;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QSpinBox* SpinEdit1;
+    QFrame* Panel2;
+    QPushButton* btnatualizar;
+    QPushButton* btnTabelaErros;
+    QTableView* cxGrid1;
+    TModeloLogCiclo* modeloGrid;
+    QFrame* pnLegenda;
+    QFrame* pnERROR_9999;
+    QLabel* lbERROR_9999;
+    QFrame* pnERROR_0005;
+    QLabel* lbERROR_0005;
+    QCheckBox* cbMonitorar;
+    QCheckBox* cbReiniciaThread;
+    QFrame* pnlLog;
+    QPlainTextEdit* mmMonitorar;
+    QTimer* TimerThread;
+
+signals:
+    // A conveyor client's text arrived on the server.
+    void textoEsteiraRecebido(const QString& texto);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void montarTela();
+    void montarConsultas();
+    void moverLinha(int indice);
+    void pintarPainel(QFrame* painel, const QColor& cor);
+    void criarThread();
+    void aguardarThreadsEncerradas();
+    void recolherThreadsEncerradas();
+    void encerrarThreads();
+
+    std::unique_ptr<TThreadLeitura> threadAtual;
+    std::vector<std::unique_ptr<TThreadLeitura>> threadsEncerradas;
+    std::atomic<bool> reiniciaThreadMarcado{false};
+    int intervaloRenovacao = 1500000;
+    bool iniciando = false;
+    bool fechada = false;
+};
+
+// The screen the plug-in opened last, or nullptr.
+extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+#include <QVector>
+
+class TQuery;
+
+// The cycle log of the day as the grid shows it: read-only, whole rows coloured by the code in
+// their message.
+class TModeloLogCiclo final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Coluna
+    {
+        Registro,
+        Serial,
+        Produto,
+        Descricao,
+        PesoBruto,
+        Tara,
+        PesoLiquido,
+        Qtd,
+        OP,
+        Numero,
+        Mensagem
+    };
+
+    explicit TModeloLogCiclo(QObject* parent = nullptr);
+
+    // Reads every row of the open query.
+    void Carregar(TQuery& query);
+    void Limpar();
+    void SetCores(const QColor& errosGerais, const QColor& caixaUtilizada);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Linha
+    {
+        QStringList textos;
+        int codigo = 0;
+    };
+
+    QVector<Linha> linhas;
+    QColor corErrosGerais;
+    QColor corCaixaUtilizada;
+};
+
+// A colour given as a 24-bit value in blue-green-red order.
+QColor CorBGR(int valor);

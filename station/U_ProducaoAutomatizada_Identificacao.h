@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class TQuery;
+struct TDadosCiclo;
+
+// Identification of a box by its reading string. Each step runs only while the turn is sound
+// and sets vERRO when the box cannot be produced; a field that is not a number raises.
+namespace Identificacao {
+
+// The text preceded by as many "0" as make it `largura` characters wide.
+QString CompletarZerosEsquerda(const QString& texto, int largura);
+
+// Product code and serial, box not produced before, pre-label, its line and a pending sample.
+// linhaProducao is Q_LinhaProducao; on a row, vImprimiEtiquetaErro is taken from it.
+void IdentificarPreEtiqueta(TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao);
+
+// Temperature, line type, weight and pieces of the reading.
+void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira);
+
+// Process type and origin from the line, the warehouse of the box, the record flags.
+// almoxarifadoProcesso: CODIGO_ALMOXARIFADO of the screen's process row (0 when none);
+// ordemProducao: the order row of an earlier turn, or nullptr.
+void DefinirProcessoEAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almoxarifadoProcesso,
+                                  TQuery* ordemProducao);
+
+} // namespace Identificacao

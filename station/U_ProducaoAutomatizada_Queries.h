@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class TQuery;
+
+// Statement texts of the station's queries, one function per query component.
+namespace ConsultasEstacao {
+
+QStringList Q_Empresa();
+QStringList Q_Processo();
+QStringList Q_Parametros();
+QStringList Q_ParametrosProducao();
+QStringList MainTable();
+QStringList Q_ValidaTodasLinhasAplipack();
+QStringList Q_ParametrosPLC();
+QStringList Q_LinhaProducao();
+QStringList Q_InsereProducao_Automatica();
+
+// Replaces a query's text.
+void DefinirSql(TQuery& query, const QStringList& linhas);
+
+} // namespace ConsultasEstacao

@@ -1,0 +1,309 @@
+#include "station/U_ProducaoAutomatizada_Thread.h"
+
+#include "database/DatabaseHelpers.h"
+#include "database/TQuery.h"
+#include "dialogs/MessagePresenter.h"
+#include "runtime/DelphiStrings.h"
+#include "station/ReceiveCell.h"
+#include "station/U_ProducaoAutomatizada.h"
+#include "station/U_ProducaoAutomatizada_Conveyor.h"
+#include "station/U_ProducaoAutomatizada_CycleLog.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/U_ProducaoAutomatizada_Identificacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <stdexcept>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCycle)
+
+namespace {
+
+const QString Torfresma = QStringLiteral("Torfresma");
+const QString Aplipack = QStringLiteral("Aplipack");
+const QString Asuan = QStringLiteral("Asuan");
+const QString BibliotecaOPC = QStringLiteral("WTClient.DLL");
+
+// A copy of one of the screen's query components: same database name, same text.
+std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
+{
+    auto copia = std::make_unique<TQuery>(modelo.DatabaseName());
+    copia->SQL().Assign(modelo.SQL());
+    return copia;
+}
+
+} // namespace
+
+TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
+    : TThread(true), tela(tela), FEdit(AEdit)
+{
+    SetFreeOnTerminate(false);
+    OnTerminate = [&tela](TThread* thread) { tela.ExecutarDepoisThread(thread); };
+
+    TQuery& linha = tela.Q_Empresa;
+    vEsteira = linha.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString();
+    ciclo.vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
+    idLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
+    codigoEmpresaLinha = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty())
+        almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
+
+    CriarConsultas();
+    if (vEsteira != Asuan) {
+        VerificarPerifericos();
+    } else {
+        try {
+            CarregarBibliotecaOPC();
+        } catch (const std::exception&) {
+            ErroConfiguracao(ErrosEstacao::ERROR_9994, idLinhaSelecionada);
+        }
+    }
+}
+
+TThreadLeitura::~TThreadLeitura()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TThreadLeitura::CriarConsultas()
+{
+    Q_Aux = copiaDe(tela.Q_Aux);
+    Q_InsereProducao_Automatica = copiaDe(tela.Q_InsereProducao_Automatica);
+    Q_LinhaProducao = copiaDe(tela.Q_LinhaProducao);
+}
+
+void TThreadLeitura::LiberarReferencias()
+{
+    FEdit = nullptr;
+}
+
+void TThreadLeitura::ErroConfiguracao(const QString& texto, int idLinhaProducao)
+{
+    ciclo.vERRO = texto;
+    tela.vErroThread = true;
+    tela.vReiniciaThread = false;
+    GravarLog(LogCiclo::ErroConfiguracao(idLinhaProducao, texto));
+}
+
+void TThreadLeitura::CarregarBibliotecaOPC()
+{
+    const QString caminho = QDir(QCoreApplication::applicationDirPath()).filePath(BibliotecaOPC);
+    if (!QFileInfo::exists(caminho))
+        throw std::runtime_error(
+            ("Ocorreu uma falha na carga da biblioteca dinâmica \"" + BibliotecaOPC + "\"!").toStdString());
+    QLibrary biblioteca(caminho);
+    if (!biblioteca.load())
+        throw std::runtime_error(biblioteca.errorString().toStdString());
+}
+
+void TThreadLeitura::VerificarPerifericos()
+{
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaSelecionada);
+    Q_LinhaProducao->Open();
+
+    const QString descricao = tela.Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
+    if (descricao == QStringLiteral("TODAS") && tela.Q_ValidaTodasLinhasAplipack.Active() &&
+        !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
+        vEsteira = Aplipack;
+
+    if (vEsteira == Torfresma) {
+        IniciarServidorTorfresma(
+            Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
+            Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
+    }
+}
+
+void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
+{
+    ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host);
+    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+    try {
+        ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
+    } catch (const std::exception& e) {
+        MessageRequest aviso;
+        aviso.kind = MessageRequest::Kind::Warning;
+        aviso.caption = QStringLiteral(".:: Advertência ::.");
+        aviso.text =
+            QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what());
+        PresentMessage(aviso);
+    }
+}
+
+void TThreadLeitura::LimparDadosCiclo()
+{
+    tela.vRetornoComPortLeitor.Clear();
+    tela.vRetornoComPortBalanca.Clear();
+    ciclo.Limpar();
+}
+
+void TThreadLeitura::TerminateRequested()
+{
+    tela.vRetornoComPortLeitor.WakeWaiters();
+    tela.vRetornossServerAutomatizacao.WakeWaiters();
+    tela.vRetornossClientAutomatizacao.WakeWaiters();
+}
+
+QString TThreadLeitura::AguardarMensagemEsteira(const ReceiveCell& recebido)
+{
+    // Only this thread writes vControleValor, so its value is fixed for the wait.
+    const QString consumido = tela.vControleValor.Value();
+    const auto valor = recebido.WaitUntil(
+        [&consumido](const QString& texto) {
+            const QString limpo = Trim(texto);
+            return !limpo.isEmpty() && limpo != consumido;
+        },
+        [this] { return Terminated(); });
+    if (!valor)
+        return {};
+    const QString texto = Trim(*valor);
+    tela.vControleValor.SetValue(texto);
+    return texto;
+}
+
+QString TThreadLeitura::LerDadosCaixa()
+{
+    ciclo.vERRO.clear();
+    if (vEsteira == Torfresma)
+        return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
+    // The other suppliers' devices are not set up on this station: the turn waits for the stop.
+    tela.vRetornoComPortLeitor.WaitUntil([](const QString&) { return false; },
+                                         [this] { return Terminated(); });
+    return {};
+}
+
+void TThreadLeitura::IdentificarCaixa()
+{
+    Identificacao::IdentificarPreEtiqueta(ciclo, *Q_Aux, *Q_LinhaProducao);
+    Identificacao::LerCamposLeitura(ciclo, vEsteira);
+    Identificacao::DefinirProcessoEAlmoxarifado(ciclo, *Q_LinhaProducao, almoxarifadoProcesso, nullptr);
+    if (ciclo.Sound() && (!ciclo.utiliza_rendimento.isValid() || ciclo.utiliza_rendimento.isNull() ||
+                          ciclo.utiliza_rendimento.toString().isEmpty())) {
+        const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
+        ciclo.utiliza_rendimento = valor.isNull() || !valor.isValid() ? QVariant(0) : valor;
+    }
+}
+
+void TThreadLeitura::Execute()
+{
+    try {
+        Aguardando();
+        while (!Terminated()) {
+            LimparDadosCiclo();
+            ciclo.FRetorno = LerDadosCaixa();
+            if (!ciclo.FRetorno.isEmpty()) {
+                Sincronizar();
+                if (ciclo.Sound())
+                    IdentificarCaixa();
+            }
+            if (!ciclo.Sound()) {
+                CaminhoDeErro();
+                ExecutaBotaoAtualizar();
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "reading thread ends on an exception:" << e.what();
+        FimPorExcecao();
+    } catch (...) {
+        qCWarning(lcCycle) << "reading thread ends on an unknown exception";
+        FimPorExcecao();
+    }
+    Finalizar();
+}
+
+void TThreadLeitura::CaminhoDeErro()
+{
+    GravarLog(LogCiclo::TurnoComErro(ciclo));
+    if (vEsteira == Torfresma)
+        ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
+    Aguardando();
+}
+
+void TThreadLeitura::FimPorExcecao()
+{
+    tela.vErroThread = true;
+    tela.vReiniciaThread = tela.ReiniciaThreadMarcado();
+    try {
+        GravarLog(LogCiclo::FimPorExcecao(ciclo));
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the end-of-thread log row failed:" << e.what();
+    }
+    ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::Finalizar()
+{
+    pesagemAtiva = false;
+    try {
+        Synchronize([this] { FecharDispositivos(); });
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "closing the devices failed:" << e.what();
+    }
+    LiberarReferencias();
+    if (!Terminated())
+        Terminate();
+}
+
+qint64 TThreadLeitura::GravarLog(const TLinhaLogCiclo& linha)
+{
+    return LogCiclo::Gravar(*Q_Aux, *Q_InsereProducao_Automatica, linha);
+}
+
+void TThreadLeitura::ResponderEsteira(const QString& texto)
+{
+    Synchronize([this, texto] {
+        if (ssServerAutomatizacao)
+            ssServerAutomatizacao->EnviarAoPrimeiroCliente(texto);
+    });
+}
+
+void TThreadLeitura::FecharDispositivos()
+{
+    if (ssServerAutomatizacao)
+        ssServerAutomatizacao->Fechar();
+}
+
+void TThreadLeitura::DesconectarThread()
+{
+    if (vEsteira == Asuan)
+        return;
+    pesagemAtiva = false;
+    FecharDispositivos();
+}
+
+void TThreadLeitura::Aguardando()
+{
+    QLineEdit* edit = FEdit;
+    const QString esteira = vEsteira;
+    Queue([edit, esteira] {
+        if (!edit || esteira == Asuan)
+            return;
+        edit->setText(esteira == Aplipack
+                          ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
+                          : QStringLiteral("ERP Disponível - Aguardando..."));
+    });
+}
+
+void TThreadLeitura::Sincronizar()
+{
+    QLineEdit* edit = FEdit;
+    const QString esteira = vEsteira;
+    Queue([edit, esteira] {
+        if (!edit || esteira == Asuan)
+            return;
+        edit->setText(esteira == Aplipack ? QStringLiteral("Executando Processo...")
+                                          : QStringLiteral("Lendo Peso..."));
+    });
+}
+
+void TThreadLeitura::ExecutaBotaoAtualizar()
+{
+    TF_ProducaoAutomatizada* screen = &tela;
+    Queue([screen] { screen->btnatualizarClick(); });
+}

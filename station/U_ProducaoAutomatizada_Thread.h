@@ -1,0 +1,80 @@
+#pragma once
+
+#include "runtime/TThread.h"
+#include "station/U_ProducaoAutomatizada_Ciclo.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QLineEdit;
+class ReceiveCell;
+class ServidorTorfresma;
+class TF_ProducaoAutomatizada;
+class TQuery;
+struct TLinhaLogCiclo;
+
+// The station's worker: one turn per box, from the reading to the log row and the conveyor's
+// reply. Made on the UI thread by the screen, which sets it up, starts and owns it.
+class TThreadLeitura final : public TThread
+{
+    Q_OBJECT
+
+public:
+    TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit);
+    ~TThreadLeitura() override;
+
+    void LimparDadosCiclo();
+    // Releases the devices (UI thread).
+    void DesconectarThread();
+
+    void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
+    void SetIdioma(double valor) { ciclo.idioma = valor; }
+
+    QString Esteira() const { return vEsteira; }
+    const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
+
+protected:
+    void Execute() override;
+    void TerminateRequested() override;
+
+private:
+    void CriarConsultas();
+    void VerificarPerifericos();
+    void IniciarServidorTorfresma(const QString& host, int porta);
+    void CarregarBibliotecaOPC();
+    void ErroConfiguracao(const QString& texto, int idLinhaProducao);
+
+    QString LerDadosCaixa();
+    QString AguardarMensagemEsteira(const ReceiveCell& recebido);
+    void IdentificarCaixa();
+    void CaminhoDeErro();
+    void FimPorExcecao();
+    void Finalizar();
+
+    qint64 GravarLog(const TLinhaLogCiclo& linha);
+    void ResponderEsteira(const QString& texto);
+    void FecharDispositivos();
+    void LiberarReferencias();
+
+    void Aguardando();
+    void Sincronizar();
+    void ExecutaBotaoAtualizar();
+
+    TF_ProducaoAutomatizada& tela;
+    QLineEdit* FEdit;
+
+    std::unique_ptr<ServidorTorfresma> ssServerAutomatizacao;
+
+    std::unique_ptr<TQuery> Q_Aux;
+    std::unique_ptr<TQuery> Q_InsereProducao_Automatica;
+    std::unique_ptr<TQuery> Q_LinhaProducao;
+
+    QString vEsteira;
+    int idLinhaSelecionada = 0;
+    double codigoEmpresaLinha = 0;
+    double almoxarifadoProcesso = 0;
+    std::atomic<bool> pesagemAtiva{false};
+
+    TDadosCiclo ciclo;
+};
