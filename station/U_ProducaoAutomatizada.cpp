@@ -182,7 +182,10 @@ void TF_ProducaoAutomatizada::montarTela()
     cxGrid1->setWordWrap(true);
     cxGrid1->verticalHeader()->hide();
     cxGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Fixed, narrow number columns; the message column takes what is left.
+    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    cxGrid1->horizontalHeader()->setDefaultSectionSize(90);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);
     meio->addWidget(cxGrid1);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
