@@ -98,12 +98,21 @@ void sqlNextval(sqlite3_context* context, int, sqlite3_value** argv)
     }
 }
 
+// Development only: ERP_DEV_CLOCK_OFFSET_DAYS (a number of days, default 0) moves the server
+// clock away from the local one, so that clock checks can be tried. Read on every call.
+double serverClockOffsetDays()
+{
+    bool ok = false;
+    const double offset = qEnvironmentVariable("ERP_DEV_CLOCK_OFFSET_DAYS").toDouble(&ok);
+    return ok ? offset : 0.0;
+}
+
 void sqlSysdate(sqlite3_context* context, int, sqlite3_value**)
 {
     // Oracle DATE: whole seconds.
     QDateTime now = QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    sqlite3_result_double(context, DateTimeFromQDateTime(now));
+    sqlite3_result_double(context, DateTimeFromQDateTime(now) + serverClockOffsetDays());
 }
 
 void sqlUser(sqlite3_context* context, int, sqlite3_value**)

@@ -30,6 +30,7 @@ void setPackageVariable(sqlite3* db, const QString& canonicalName, const QVarian
 //   erp_pkgvar('canonical.name')          package variable
 //   erp_nextval('schema.sequence')        sequence NEXTVAL (unique across connections and processes)
 //   erp_sysdate()                         server clock as a day number (seconds precision)
+//                                         plus ERP_DEV_CLOCK_OFFSET_DAYS days when set
 //   erp_user()                            the session user
 void registerPackageFunctions(sqlite3* db);
 

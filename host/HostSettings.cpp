@@ -1,0 +1,124 @@
+#include "host/HostSettings.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace {
+
+struct Option
+{
+    const char* name;
+    const char* description;
+    const char* valueName; // nullptr: a flag
+};
+
+const Option kOptions[] = {
+    {"config", "INI file with any of these options as keys.", "FILE"},
+    {"database", "Development database folder (created with the demo plant when missing).", "DIR"},
+    {"plugin", "Path of libproducao_automatizada.so (default: beside erp-host).", "PATH"},
+    {"user", "Database user (default VORMA_DEMO).", "NAME"},
+    {"station", "Station name, set as ClientName.", "NAME"},
+    {"company", "Company code (default 1).", "N"},
+    {"language", "Language: 1 Portuguese, 2 Spanish, 3 English (default 1).", "N"},
+    {"line", "Production line selected when the screen opens.", "ID"},
+    {"start", "Press \"Iniciar\" once the screen is shown.", nullptr},
+    {"modeless", "Show the screen modeless instead of modal.", nullptr},
+};
+
+std::invalid_argument bad(const QString& message)
+{
+    return std::invalid_argument(message.toStdString());
+}
+
+int toNumber(const QString& name, const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0)
+        throw bad(QStringLiteral("--%1: not a number: %2").arg(name, text));
+    return value;
+}
+
+bool toFlag(const QString& name, const QString& text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == u"1" || value == u"true" || value == u"yes")
+        return true;
+    if (value == u"0" || value == u"false" || value == u"no")
+        return false;
+    throw bad(QStringLiteral("%1: not a flag: %2").arg(name, text));
+}
+
+} // namespace
+
+QString DefaultDatabaseDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/vorma/demo-db");
+}
+
+HostSettings ParseHostSettings(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo host of the automated production station."));
+    parser.addHelpOption();
+    for (const Option& option : kOptions)
+        parser.addOption(option.valueName ? QCommandLineOption(QString::fromLatin1(option.name),
+                                                               QString::fromLatin1(option.description),
+                                                               QString::fromLatin1(option.valueName))
+                                          : QCommandLineOption(QString::fromLatin1(option.name),
+                                                               QString::fromLatin1(option.description)));
+    if (!parser.parse(arguments))
+        throw bad(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        throw bad(parser.helpText());
+    if (!parser.positionalArguments().isEmpty())
+        throw bad(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+
+    // The command line wins over the file.
+    QVariantMap values;
+    const QString config = parser.value(QStringLiteral("config"));
+    if (!config.isEmpty()) {
+        if (!QFileInfo(config).isReadable())
+            throw bad(QStringLiteral("--config: cannot read %1").arg(config));
+        QSettings file(config, QSettings::IniFormat);
+        for (const QString& key : file.allKeys())
+            values.insert(key.toLower(), file.value(key));
+    }
+    for (const Option& option : kOptions) {
+        const QString name = QString::fromLatin1(option.name);
+        if (parser.isSet(name))
+            values.insert(name, option.valueName ? QVariant(parser.value(name)) : QVariant(true));
+    }
+
+    HostSettings settings;
+    const auto text = [&](const char* name, QString& target) {
+        if (values.contains(QLatin1String(name)))
+            target = values.value(QLatin1String(name)).toString();
+    };
+    const auto number = [&](const char* name, int& target) {
+        if (values.contains(QLatin1String(name)))
+            target = toNumber(QLatin1String(name), values.value(QLatin1String(name)).toString());
+    };
+    const auto flag = [&](const char* name, bool& target) {
+        if (values.contains(QLatin1String(name)))
+            target = toFlag(QLatin1String(name), values.value(QLatin1String(name)).toString());
+    };
+    text("database", settings.databaseDir);
+    text("plugin", settings.pluginPath);
+    text("user", settings.user);
+    text("station", settings.station);
+    number("company", settings.company);
+    number("language", settings.language);
+    number("line", settings.lineId);
+    flag("start", settings.start);
+    flag("modeless", settings.modeless);
+    if (settings.databaseDir.isEmpty())
+        settings.databaseDir = DefaultDatabaseDir();
+    if (settings.user.trimmed().isEmpty())
+        throw bad(QStringLiteral("--user: empty"));
+    return settings;
+}

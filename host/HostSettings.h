@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What erp-host runs: from the command line, over an optional INI file (--config FILE) whose keys
+// are the option names without dashes ("database", "line", "start", ...).
+struct HostSettings
+{
+    QString databaseDir; // the development database's folder
+    QString pluginPath;  // empty: the plug-in beside the executable
+    QString user = QStringLiteral("VORMA_DEMO");
+    QString station; // empty: leave ClientName as it is
+    int company = 1;
+    int language = 1;
+    int lineId = 0; // 0: the screen's own choice
+    bool start = false;
+    bool modeless = false;
+};
+
+// Throws std::invalid_argument with a message for the operator on a bad option or file.
+HostSettings ParseHostSettings(const QStringList& arguments);
+
+// $XDG_DATA_HOME/vorma/demo-db
+QString DefaultDatabaseDir();

@@ -1,0 +1,69 @@
+// erp-host: a demo host of the station plug-in. It does what the ERP does: opens its database
+// session, writes its connection parameters for the plug-in, loads the plug-in, calls DBSync,
+// opens the station screen and calls LibExit before it ends.
+#include "host/HostConnection.h"
+#include "host/HostSettings.h"
+#include "host/PluginLibrary.h"
+#include "host/TerminationSignal.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+int fail(const QString& message, int code)
+{
+    QTextStream(stderr) << "erp-host: " << message << Qt::endl;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("erp-host"));
+
+    HostSettings settings;
+    try {
+        settings = ParseHostSettings(QApplication::arguments());
+    } catch (const std::invalid_argument& e) {
+        return fail(QString::fromUtf8(e.what()), 2);
+    }
+    if (!settings.station.isEmpty())
+        qputenv("ClientName", settings.station.toUtf8());
+
+    // A modal screen runs its own event loop inside the plug-in call: closing every window ends
+    // it as well as the application's loop.
+    bool terminated = false;
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &app, [&terminated] {
+        terminated = true;
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+
+    std::unique_ptr<PluginLibrary> plugin;
+    try {
+        EnsureDemoDatabase(settings.databaseDir);
+        OpenHostConnection(settings);
+        WriteSessionParameters(settings);
+        plugin = std::make_unique<PluginLibrary>(settings.pluginPath.isEmpty() ? PluginLibrary::DefaultPath()
+                                                                               : settings.pluginPath);
+        plugin->DBSync(QString::fromLatin1(kHostConnectionName));
+        plugin->OpenStation(!settings.modeless, settings.lineId, settings.start);
+        if (settings.modeless && !terminated)
+            QApplication::exec();
+    } catch (const std::exception& e) {
+        if (plugin)
+            plugin->LibExit();
+        CloseHostConnection();
+        return fail(QString::fromUtf8(e.what()), 1);
+    }
+    plugin->LibExit();
+    CloseHostConnection();
+    return 0;
+}
