@@ -10,6 +10,9 @@
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Identificacao.h"
+#include "station/U_ProducaoAutomatizada_Queries.h"
+#include "station/U_ProducaoAutomatizada_QueriesProduto.h"
+#include "station/U_ProducaoAutomatizada_Resolucao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,8 +52,10 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
     ciclo.vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
     idLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
     codigoEmpresaLinha = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty())
+    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
         almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
+        idProcessoAtual = tela.Q_Processo.FieldByName(QStringLiteral("ID_PROCESSO")).AsFloat();
+    }
 
     CriarConsultas();
     if (vEsteira != Asuan) {
@@ -75,6 +80,18 @@ void TThreadLeitura::CriarConsultas()
     Q_Aux = copiaDe(tela.Q_Aux);
     Q_InsereProducao_Automatica = copiaDe(tela.Q_InsereProducao_Automatica);
     Q_LinhaProducao = copiaDe(tela.Q_LinhaProducao);
+    Q_Parametros = copiaDe(tela.Q_Parametros);
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
+    const auto consulta = [](const QStringList& texto) {
+        auto query = std::make_unique<TQuery>();
+        ConsultasEstacao::DefinirSql(*query, texto);
+        return query;
+    };
+    Q_OrdemProducaoDefault = consulta(ConsultasEstacao::Q_OrdemProducaoDefault());
+    Q_Prioridade_OP = consulta(ConsultasEstacao::Q_Prioridade_OP());
+    Q_OrdemProducao = consulta(ConsultasEstacao::Q_OrdemProducao());
+    Q_DetalhesProduto = consulta(ConsultasEstacao::Q_DetalhesProduto());
+    Q_Tara = consulta(ConsultasEstacao::Q_Tara());
 }
 
 void TThreadLeitura::LiberarReferencias()
@@ -190,6 +207,16 @@ void TThreadLeitura::IdentificarCaixa()
     }
 }
 
+void TThreadLeitura::ResolverProduto()
+{
+    TConsultasProduto consultas{
+        *Q_Aux,           *Q_Parametros,    *Q_LinhaProducao,   *Q_OrdemProducaoDefault,
+        *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
+    Resolucao::BuscarDadosProduto(ciclo, consultas, {codigoEmpresaLinha, idProcessoAtual});
+    if (ciclo.Sound())
+        Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
+}
+
 void TThreadLeitura::Execute()
 {
     try {
@@ -201,6 +228,8 @@ void TThreadLeitura::Execute()
                 Sincronizar();
                 if (ciclo.Sound())
                     IdentificarCaixa();
+                if (ciclo.Sound())
+                    ResolverProduto();
             }
             if (!ciclo.Sound()) {
                 CaminhoDeErro();

@@ -48,6 +48,7 @@ private:
     QString LerDadosCaixa();
     QString AguardarMensagemEsteira(const ReceiveCell& recebido);
     void IdentificarCaixa();
+    void ResolverProduto();
     void CaminhoDeErro();
     void FimPorExcecao();
     void Finalizar();
@@ -69,11 +70,18 @@ private:
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_InsereProducao_Automatica;
     std::unique_ptr<TQuery> Q_LinhaProducao;
+    std::unique_ptr<TQuery> Q_Parametros;
+    std::unique_ptr<TQuery> Q_OrdemProducaoDefault;
+    std::unique_ptr<TQuery> Q_Prioridade_OP;
+    std::unique_ptr<TQuery> Q_OrdemProducao;
+    std::unique_ptr<TQuery> Q_DetalhesProduto;
+    std::unique_ptr<TQuery> Q_Tara;
 
     QString vEsteira;
     int idLinhaSelecionada = 0;
     double codigoEmpresaLinha = 0;
     double almoxarifadoProcesso = 0;
+    double idProcessoAtual = 0;
     std::atomic<bool> pesagemAtiva{false};
 
     TDadosCiclo ciclo;

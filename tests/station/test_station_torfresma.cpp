@@ -1,4 +1,5 @@
 #include "StationFixture.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_GridModel.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
 #include "station/Windows1252.h"
@@ -282,6 +283,79 @@ TEST_F(TorfresmaStation, idleStationWaitsWithoutWakingUp)
     aguardar([] { return false; }, 1000);
     EXPECT_LE(tela->vRetornossServerAutomatizacao.WakeUps() - antes, 2u);
     EXPECT_TRUE(tela->Executando());
+}
+
+// Pre-label 103 of product 1001 weighed at the given gross grams.
+QString caixa103(int gramas)
+{
+    return QStringLiteral("0000010010000000103R1006%") + QString::number(gramas) + QStringLiteral("g");
+}
+
+TEST_F(TorfresmaStation, weightLimitsAndStandardWeightDecideTheTurn)
+{
+    // A 0.5 kg tare from the order item; no order limits, so the product's gross weight rules.
+    exec("update vorma_ven.produto set utiliza_embalagem_plastica = 0, peso_bruto = 10 where "
+         "sequencial_produto = 1");
+    exec("update vorma_pcp.item_tabela_pcp set limite_minimo_peso = null, limite_maximo_peso = null, "
+         "tara_embalagem = 0.5, tara_ordem_producao = 0 where id_item_tabela_pcp = 1001");
+    abrirTela(1);
+    conectarEsteira();
+
+    struct Caso
+    {
+        const char* produto; // update of product 1 before the box
+        int gramas;
+        QString erro; // empty: the box passes the weight rule
+    };
+    const char* limites = "peso_bruto = 10, permite_peso_padrao = 0";
+    const char* semPeso = "peso_bruto = 0, permite_peso_padrao = 0";
+    const char* padrao =
+        "peso_bruto = 25, permite_peso_padrao = 1, tipo_peso_padrao = 'V', peso_liquido = 20, "
+        "variacao_peso_padrao_minimo = 0.5, variacao_peso_padrao_maximo = 1";
+    const std::vector<Caso> casos = {
+        {limites, 7400, ErrosEstacao::ERROR_0008},
+        {limites, 8000, QString()},
+        {limites, 17000, QString()},
+        {limites, 17600, ErrosEstacao::ERROR_0009},
+        {semPeso, 8000, ErrosEstacao::ERROR_0009},
+        {semPeso, 600, ErrosEstacao::ERROR_0009},
+        {padrao, 20000, QString()},
+        {padrao, 21500, QString()},
+        {padrao, 19900, ErrosEstacao::ERROR_0015},
+        {padrao, 21600, ErrosEstacao::ERROR_0015},
+    };
+    std::size_t linhas = linhasDeHoje().size();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.produto) + " " + std::to_string(caso.gramas));
+        exec(QStringLiteral("update vorma_ven.produto set %1 where sequencial_produto = 1")
+                 .arg(QString::fromLatin1(caso.produto)));
+        enviar(caixa103(caso.gramas));
+        if (caso.erro.isEmpty()) {
+            // A passing box writes no error row: the next row is that of an unknown pre-label.
+            enviar(naoExiste);
+            const QByteArray esperada = ParaWindows1252(QStringLiteral("400: ") + texto0004);
+            EXPECT_EQ(aguardarResposta(esperada), esperada);
+            ASSERT_EQ(linhasDeHoje().size(), ++linhas);
+            EXPECT_EQ(linhasDeHoje().back().mensagem, texto0004);
+            continue;
+        }
+        const QByteArray esperada = ParaWindows1252(QStringLiteral("400: ") + caso.erro);
+        EXPECT_EQ(aguardarResposta(esperada), esperada);
+        const auto todas = linhasDeHoje();
+        ASSERT_EQ(todas.size(), ++linhas);
+        EXPECT_EQ(todas.back().mensagem, caso.erro);
+        EXPECT_EQ(todas.back().preEtiqueta.toInt(), 103);
+    }
+}
+
+TEST_F(TorfresmaStation, productWithoutAnOrderOnTheLineIsRefused)
+{
+    exec("update vorma_pcp.item_tabela_pcp set situacao = 'P' where id_tabela_pcp = 101");
+    abrirTela(1);
+    conectarEsteira();
+    enviar(caixa103(20800));
+    const QByteArray esperada = ParaWindows1252(QStringLiteral("400: ") + ErrosEstacao::ERROR_0006);
+    EXPECT_EQ(aguardarResposta(esperada), esperada);
 }
 
 } // namespace
