@@ -18,8 +18,12 @@ void PaintReport(QPrinter& printer, const std::vector<ReportPage>& pages)
                 painter.drawLine(item.rect.topLeft(), item.rect.topRight());
                 continue;
             }
+            if (item.kind == ReportItem::Kind::Image) {
+                painter.drawImage(item.rect, item.image);
+                continue;
+            }
             painter.setFont(item.font);
-            painter.setPen(Qt::black);
+            painter.setPen(item.color);
             painter.drawText(item.rect, item.flags, item.text);
         }
     }

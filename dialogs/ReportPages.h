@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -14,13 +16,16 @@ struct ReportItem
     enum class Kind
     {
         Text,
-        Rule
+        Rule,
+        Image // image stretched over rect
     };
     Kind kind = Kind::Text;
     QRectF rect;
     QString text;
     QFont font;
     int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor color = Qt::black;
+    QImage image;
 };
 
 using ReportPage = std::vector<ReportItem>;

@@ -1,6 +1,7 @@
 #include "plugin/LibraryObjects.h"
 
 #include "database/U_Datamodule_Library.h"
+#include "dialogs/C_PesquisaGlobais.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/U_Erro.h"
 #include "plugin/StationScreen.h"
@@ -10,7 +11,7 @@ void CreateLibraryObjects()
 {
     if (LibraryObjectsExist())
         return;
-    // The search dialogs come first once the library has them.
+    CriarPesquisasGlobais();
     CriarF_Erro();
     CreateDataModuleLibrary();
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
@@ -25,6 +26,7 @@ void FreeLibraryObjects()
 {
     FreeStationScreen();
     SetApplicationExceptionHandler({});
+    LiberarPesquisasGlobais();
     LiberarF_Erro();
     FreeDataModuleLibrary();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The library's process-wide objects, created by the first DBSync and freed by LibExit: the
-// error dialog and the session module; with them the short date format becomes "dd/mm/yyyy".
+// four search dialogs, the error dialog and the session module; with them the short date format
+// becomes "dd/mm/yyyy".
 void CreateLibraryObjects();
 bool LibraryObjectsExist();
 // Closes a station screen still open, then frees the objects in creation order.

@@ -247,6 +247,7 @@ void TF_ProducaoAutomatizada::montarTela()
 
     connect(btnInicio, &QPushButton::clicked, this, GuardedSlot([this] { btnInicioClick(); }));
     connect(btnatualizar, &QPushButton::clicked, this, GuardedSlot([this] { btnatualizarClick(); }));
+    connect(btnTabelaErros, &QPushButton::clicked, this, GuardedSlot([this] { btnTabelaErrosClick(); }));
     connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
     connect(TimerThread, &QTimer::timeout, this, GuardedSlot([this] { TimerThreadTimer(); }));
     connect(edtprogresso, &QLineEdit::textChanged, this,
@@ -477,6 +478,11 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
     btnInicioClick();
     btnInicioClick();
+}
+
+void TF_ProducaoAutomatizada::btnTabelaErrosClick()
+{
+    ppRListError.Visualizar(this);
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick()

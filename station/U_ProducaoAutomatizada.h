@@ -2,6 +2,7 @@
 
 #include "database/TQuery.h"
 #include "station/ReceiveCell.h"
+#include "station/U_ProducaoAutomatizada_TabelaErros.h"
 
 #include <QWidget>
 #include <atomic>
@@ -55,6 +56,7 @@ public:
     void AtualizarBotaoInicio();
     void btnInicioClick();
     void btnatualizarClick();
+    void btnTabelaErrosClick();
     void TimerThreadTimer();
     void edtprogressoChange();
     void ExecutarDepoisThread(TThread* thread);
@@ -85,6 +87,8 @@ public:
     TQuery Q_LinhaProducao;
     TQuery Q_Aux;
     TQuery Q_InsereProducao_Automatica;
+    // The error code sheet; its logo is loaded once per screen.
+    TRelatorioTabelaErros ppRListError;
 
     QFrame* Panel1;
     QLabel* Label1;
