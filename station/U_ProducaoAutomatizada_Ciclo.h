@@ -40,6 +40,7 @@ struct TDadosCiclo
     QVariant p_data;
     QString sexo;
     double tipo_movimento = 0;
+    QString v_especieMovimento;
     QVariant parametro_lote;
     QString operacao_lote;
     QVariant numero_lote;

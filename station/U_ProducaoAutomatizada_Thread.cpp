@@ -10,6 +10,8 @@
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Identificacao.h"
+#include "station/U_ProducaoAutomatizada_Producao.h"
+#include "station/U_ProducaoAutomatizada_QueriesCaixa.h"
 #include "station/U_ProducaoAutomatizada_Queries.h"
 #include "station/U_ProducaoAutomatizada_QueriesProduto.h"
 #include "station/U_ProducaoAutomatizada_Resolucao.h"
@@ -56,6 +58,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
         almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
         idProcessoAtual = tela.Q_Processo.FieldByName(QStringLiteral("ID_PROCESSO")).AsFloat();
     }
+    nomeEstacao = tela.edtestacao->text();
 
     CriarConsultas();
     if (vEsteira != Asuan) {
@@ -92,6 +95,7 @@ void TThreadLeitura::CriarConsultas()
     Q_OrdemProducao = consulta(ConsultasEstacao::Q_OrdemProducao());
     Q_DetalhesProduto = consulta(ConsultasEstacao::Q_DetalhesProduto());
     Q_Tara = consulta(ConsultasEstacao::Q_Tara());
+    Q_InsereLoteEntrada = consulta(ConsultasEstacao::Q_InsereLoteEntrada());
 }
 
 void TThreadLeitura::LiberarReferencias()
@@ -217,6 +221,18 @@ void TThreadLeitura::ResolverProduto()
         Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
 }
 
+void TThreadLeitura::ProduzirCaixa()
+{
+    TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros};
+    Producao::CriarRegistroCaixa(ciclo, consultas, {nomeEstacao, Q_Aux->DatabaseName()});
+    Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
+    GravarLog(LogCiclo::Produzida(ciclo));
+    if (vEsteira == Torfresma)
+        ResponderEsteira(QStringLiteral("200: Transação OK"));
+    Aguardando();
+    ExecutaBotaoAtualizar();
+}
+
 void TThreadLeitura::Execute()
 {
     try {
@@ -230,6 +246,8 @@ void TThreadLeitura::Execute()
                     IdentificarCaixa();
                 if (ciclo.Sound())
                     ResolverProduto();
+                if (ciclo.Sound())
+                    ProduzirCaixa();
             }
             if (!ciclo.Sound()) {
                 CaminhoDeErro();

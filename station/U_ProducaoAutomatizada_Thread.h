@@ -49,6 +49,7 @@ private:
     QString AguardarMensagemEsteira(const ReceiveCell& recebido);
     void IdentificarCaixa();
     void ResolverProduto();
+    void ProduzirCaixa();
     void CaminhoDeErro();
     void FimPorExcecao();
     void Finalizar();
@@ -76,12 +77,14 @@ private:
     std::unique_ptr<TQuery> Q_OrdemProducao;
     std::unique_ptr<TQuery> Q_DetalhesProduto;
     std::unique_ptr<TQuery> Q_Tara;
+    std::unique_ptr<TQuery> Q_InsereLoteEntrada;
 
     QString vEsteira;
     int idLinhaSelecionada = 0;
     double codigoEmpresaLinha = 0;
     double almoxarifadoProcesso = 0;
     double idProcessoAtual = 0;
+    QString nomeEstacao; // read on the UI thread at construction
     std::atomic<bool> pesagemAtiva{false};
 
     TDadosCiclo ciclo;
