@@ -102,6 +102,15 @@ void rewriteLevelWords(Nodes& nodes)
             node = textNode(QStringLiteral("NULL"));
             continue;
         }
+        // Oracle divides exactly; SQLite truncates two integers. "a / b" -> "a * 1.0 / b".
+        if (node.isSymbol("/")) {
+            nodes.insert(i, textNode(QStringLiteral(" "), SqlToken::Space));
+            nodes.insert(i, textNode(QStringLiteral("1.0"), SqlToken::Number));
+            nodes.insert(i, textNode(QStringLiteral(" "), SqlToken::Space));
+            nodes.insert(i, textNode(QStringLiteral("*"), SqlToken::Symbol));
+            i += 4;
+            continue;
+        }
         if (!node.isName() || rewriteDottedName(nodes, i))
             continue;
         const int before = prevCode(nodes, i);

@@ -4,7 +4,7 @@
 #include "database/TQuery.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
-#include "station/GerarNumeroCaixa.h"
+#include "labels/GerarNumeroCaixa.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_QueriesCaixa.h"
 

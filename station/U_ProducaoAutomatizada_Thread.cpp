@@ -10,8 +10,12 @@
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Identificacao.h"
+#include "station/U_ProducaoAutomatizada_LoteSeparacao.h"
+#include "station/U_ProducaoAutomatizada_Pecas.h"
 #include "station/U_ProducaoAutomatizada_Producao.h"
 #include "station/U_ProducaoAutomatizada_QueriesCaixa.h"
+#include "station/U_ProducaoAutomatizada_QueriesLote.h"
+#include "station/U_ProducaoAutomatizada_QueriesPecas.h"
 #include "station/U_ProducaoAutomatizada_Queries.h"
 #include "station/U_ProducaoAutomatizada_QueriesProduto.h"
 #include "station/U_ProducaoAutomatizada_Resolucao.h"
@@ -96,6 +100,14 @@ void TThreadLeitura::CriarConsultas()
     Q_DetalhesProduto = consulta(ConsultasEstacao::Q_DetalhesProduto());
     Q_Tara = consulta(ConsultasEstacao::Q_Tara());
     Q_InsereLoteEntrada = consulta(ConsultasEstacao::Q_InsereLoteEntrada());
+    Q_ValidarEtiqueta = consulta(ConsultasEstacao::Q_ValidarEtiqueta());
+    Q_DestinoOP = consulta(ConsultasEstacao::Q_DestinoOP());
+    Q_LoteSeparacao = consulta(ConsultasEstacao::Q_LoteSeparacao());
+    Q_PreEtiquetaQtdAmostra = consulta(ConsultasEstacao::Q_PreEtiquetaQtdAmostra());
+    Q_InsereLoteSeparacao = consulta(ConsultasEstacao::Q_InsereLoteSeparacao());
+    Q_PreEtiqueta = consulta(ConsultasEstacao::Q_PreEtiqueta());
+    Q_AlteraPreEtiqueta = consulta(ConsultasEstacao::Q_AlteraPreEtiqueta());
+    Q_BuscaOPAtiva = consulta(ConsultasEstacao::Q_BuscaOPAtiva());
 }
 
 void TThreadLeitura::LiberarReferencias()
@@ -218,7 +230,23 @@ void TThreadLeitura::ResolverProduto()
         *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
     Resolucao::BuscarDadosProduto(ciclo, consultas, {codigoEmpresaLinha, idProcessoAtual});
     if (ciclo.Sound())
+        Pecas::VerificarLimites(ciclo);
+    if (ciclo.Sound())
         Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
+}
+
+void TThreadLeitura::VerificarPecasRestantes()
+{
+    Pecas::VerificarRestantes(ciclo, *Q_ValidarEtiqueta,
+                              Q_DetalhesProduto->FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
+}
+
+void TThreadLeitura::SepararLote()
+{
+    TConsultasLote consultas{*Q_Aux,           *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
+                             *Q_PreEtiqueta,   *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta};
+    LoteSeparacao::SepararLote(ciclo, consultas,
+                               Q_DetalhesProduto->ParamByName(QStringLiteral("ORDEM_PRODUCAO")).AsFloat());
 }
 
 void TThreadLeitura::ProduzirCaixa()
@@ -246,6 +274,10 @@ void TThreadLeitura::Execute()
                     IdentificarCaixa();
                 if (ciclo.Sound())
                     ResolverProduto();
+                if (ciclo.Sound())
+                    VerificarPecasRestantes();
+                if (ciclo.Sound())
+                    SepararLote();
                 if (ciclo.Sound())
                     ProduzirCaixa();
             }

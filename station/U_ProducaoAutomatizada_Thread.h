@@ -49,6 +49,8 @@ private:
     QString AguardarMensagemEsteira(const ReceiveCell& recebido);
     void IdentificarCaixa();
     void ResolverProduto();
+    void VerificarPecasRestantes();
+    void SepararLote();
     void ProduzirCaixa();
     void CaminhoDeErro();
     void FimPorExcecao();
@@ -78,6 +80,14 @@ private:
     std::unique_ptr<TQuery> Q_DetalhesProduto;
     std::unique_ptr<TQuery> Q_Tara;
     std::unique_ptr<TQuery> Q_InsereLoteEntrada;
+    std::unique_ptr<TQuery> Q_ValidarEtiqueta;
+    std::unique_ptr<TQuery> Q_DestinoOP;
+    std::unique_ptr<TQuery> Q_LoteSeparacao;
+    std::unique_ptr<TQuery> Q_PreEtiquetaQtdAmostra;
+    std::unique_ptr<TQuery> Q_InsereLoteSeparacao;
+    std::unique_ptr<TQuery> Q_PreEtiqueta;
+    std::unique_ptr<TQuery> Q_AlteraPreEtiqueta;
+    std::unique_ptr<TQuery> Q_BuscaOPAtiva;
 
     QString vEsteira;
     int idLinhaSelecionada = 0;

@@ -20,8 +20,9 @@
 --   1005 HAMBURGUER BOVINO CAIXA 10 KG   10  0,5  1-60  180  standard weight 9,5..11 -> 10, units
 --   1006 MUSCULO BOVINO EMBALADO         12  0,5+0,02/piece plastic  1-15  90
 --
--- Orders programmed for today (situation 'A'): 101 line 1 (1001, 1002; destination UNIAO
--- EUROPEIA: lots of 200 kg, first/last/2 spread samples), 102 line 2 (1003 by weight, 1005 in
+-- Orders programmed for today (situation 'A'): 101 line 1 (1001 for the domestic market; 1002
+-- for the UNIAO EUROPEIA: lots of 200 kg, first/last/2 spread samples, so the first 1002 box of
+-- the day is taken as a sample), 102 line 2 (1003 by weight, 1005 in
 -- units), 103 line 3 (1004, 1006), 104 line 4 (1001 with the field-list layout, 1005; destination
 -- CHINA: lot control by order). Order 100 is the company's generic default order (line 4).
 -- Weight limits come from the items; tolerance 5 %.

@@ -20,7 +20,7 @@ INSERT INTO vorma_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequen
                                        tipo_unidade_medida, quantidade_produzir, tolerancia, id_processo, id_ordem_venda,
                                        id_parametro_lote, id_idioma, id_layout_exp, qtd_minima_pecas, qtd_maxima_pecas,
                                        limite_minimo_peso, limite_maximo_peso, fator_rastreabilidade_desossa) VALUES
-    (1001, 101, 1, 'A', 1, 'P', 500, 5, NULL, 1, 1, 14, 1, 4, 12, 15, 25, 1),
+    (1001, 101, 1, 'A', 1, 'P', 500, 5, NULL, 3, 1, 14, 1, 4, 12, 15, 25, 1),
     (1002, 101, 2, 'A', 2, 'P', 300, 5, NULL, 1, 1, 14, 1, 2, 8, 20, 30, 1),
     (1003, 102, 3, 'A', 1, 'P', 400, 5, NULL, 3, 1, 14, 1, 3, 10, 12, 24, 1),
     (1004, 102, 5, 'A', 2, 'U', 50, 0, NULL, 3, 1, 14, 1, 1, 60, 9, 12, 1),

@@ -1,5 +1,5 @@
 #include "StationFixture.h"
-#include "station/GerarNumeroCaixa.h"
+#include "labels/GerarNumeroCaixa.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ Coluna nulo(const char* nome) { return {nome, Coluna::Tipo::Nulo, {}}; }
 class ProducaoCaixa : public TorfresmaStation
 {
 protected:
-    // Boxes of order 101 go to the domestic market: no separation lots.
+    // Every box of order 101 goes to the domestic market: no separation lots.
     void semLotes() { exec("update vorma_pcp.item_tabela_pcp set id_ordem_venda = 3 where id_tabela_pcp = 101"); }
 
     static int contar(const QString& sql)
@@ -82,7 +82,6 @@ protected:
 
 TEST_F(ProducaoCaixa, validBoxGivesItsRecordLogRowAndReply_andTheNextTurnStarts)
 {
-    semLotes();
     abrirTela(1);
     conectarEsteira();
     const TDateTime antes = RetornaDataServidor();
@@ -166,7 +165,6 @@ TEST_F(ProducaoCaixa, validBoxGivesItsRecordLogRowAndReply_andTheNextTurnStarts)
 
 TEST_F(ProducaoCaixa, weightLimitsAndStandardWeightDecideTheTurn)
 {
-    semLotes();
     // A 0.5 kg tare from the order item; no order limits, so the product's gross weight rules.
     exec("update vorma_ven.produto set utiliza_embalagem_plastica = 0, peso_bruto = 10 where "
          "sequencial_produto = 1");
@@ -293,7 +291,6 @@ TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
 // Before the start of the company's day the boxes belong to the day before.
 TEST_F(ProducaoCaixa, productionDayStartsAtTheCompanysHour)
 {
-    semLotes();
     exec("update vorma_pcp.parametros set hora_inicio_dia = trunc(sysdate) + 6 / 24");
     struct Caso
     {
@@ -349,6 +346,115 @@ TEST_F(ProducaoCaixa, asuanStationNeverClosesItems)
         Producao::VerificaQuantidadeProduzida(ciclo, aux, detalhes, esteira);
         EXPECT_EQ(situacaoItem(1001), situacao);
     }
+}
+
+// Pieces against the item's limits (a maximum of 0 refuses every box with pieces), then against
+// what the raw material that entered the order can still yield.
+TEST_F(ProducaoCaixa, piecesAreCheckedAgainstTheItemAndTheRawMaterial)
+{
+    abrirTela(1);
+    conectarEsteira();
+    struct Caso
+    {
+        const char* item; // update of item 1001 before the box
+        int preEtiqueta;
+        int pecas;
+        QString resposta;
+    };
+    const char* limites = "qtd_minima_pecas = 4, qtd_maxima_pecas = 10";
+    const char* semMaximo = "qtd_minima_pecas = null, qtd_maxima_pecas = null";
+    const std::vector<Caso> casos = {
+        {limites, 103, 11, recusa(ErrosEstacao::ERROR_0012)},
+        {limites, 103, 3, recusa(ErrosEstacao::ERROR_0011)},
+        {limites, 103, 10, transacaoOk},
+        {limites, 104, 4, transacaoOk},
+        {semMaximo, 105, 1, recusa(ErrosEstacao::ERROR_0012)},
+        {semMaximo, 105, 0, transacaoOk},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.item) + " pieces " + std::to_string(caso.pecas));
+        exec(QStringLiteral("update vorma_pcp.item_tabela_pcp set %1 where id_item_tabela_pcp = 1001")
+                 .arg(QString::fromLatin1(caso.item)));
+        EXPECT_EQ(turno(caixa(caso.preEtiqueta, 1001, 20800, caso.pecas), caso.resposta), caso.resposta);
+    }
+
+    // The destination asks for the piece control: no raw material has entered order 101.
+    exec("update vorma_pec.destino_abate set utiliza_controle_peca = 1 where id_destino_abate = 1");
+    exec(QStringLiteral("update vorma_pcp.item_tabela_pcp set %1 where id_item_tabela_pcp = 1001")
+             .arg(QString::fromLatin1(limites)));
+    EXPECT_EQ(turno(caixa(106, 1001, 20800, 6), recusa(ErrosEstacao::ERROR_0017)),
+              recusa(ErrosEstacao::ERROR_0017));
+    // The line switches the control off.
+    exec("update vorma_pcp.linha_producao set desativar_controle_pc_produz = 1 where id_linha_producao = 1");
+    EXPECT_EQ(turno(caixa(106, 1001, 20800, 5), transacaoOk), transacaoOk);
+}
+
+// Neither the item nor the product gives validity days: the record stores no validity date.
+TEST_F(ProducaoCaixa, boxWithoutValidityDaysStoresNoValidityDate)
+{
+    exec("update vorma_ven.produto set dias_validade = null where sequencial_produto = 1");
+    exec("update vorma_pcp.item_tabela_pcp set dias_validade = null where id_item_tabela_pcp = 1001");
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada where data_validade is null"), 1);
+}
+
+// A line of process type "RE" searches no order: without an order from an earlier turn the box
+// has none.
+TEST_F(ProducaoCaixa, reprocessingLineWithoutAnEarlierOrderIsRefused)
+{
+    exec("update vorma_pcp.linha_producao set tipo_processo = 'RE' where id_linha_producao = 1");
+    abrirTela(1);
+    conectarEsteira();
+    EXPECT_EQ(turno(caixa(103, 1001, 20800), recusa(ErrosEstacao::ERROR_0006)),
+              recusa(ErrosEstacao::ERROR_0006));
+    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada"), 0);
+}
+
+// Product 1002 goes to the European Union: lots of 200 kg whose first box is a sample.
+TEST_F(ProducaoCaixa, firstBoxOfTheDayOpensALotAndIsItsSample)
+{
+    abrirTela(1);
+    conectarEsteira();
+    EXPECT_EQ(turno(caixa(109, 1002, 25800), recusa(ErrosEstacao::ERROR_0020)), recusa(ErrosEstacao::ERROR_0020));
+    EXPECT_EQ(turno(caixa(110, 1002, 25800), transacaoOk), transacaoOk);
+
+    TQuery lote;
+    lote.SQL().Add("select sequencia_lote, peso_produzido, peso_limite_lote, total_amostras, situacao "
+                   "from vorma_pcp.lote_separacao");
+    lote.Open();
+    ASSERT_EQ(lote.RecordCount(), 1);
+    compararColunas(lote, {numero("sequencia_lote", 1), numero("peso_produzido", 50), numero("peso_limite_lote", 200),
+                           numero("total_amostras", 4), texto("situacao", QStringLiteral("A"))});
+    TQuery preEtiquetas;
+    preEtiquetas.SQL().Add("select amostra, amostra_automatica, sequencia_etiqueta, peso_liquido, id_tabela_pcp "
+                           "from vorma_pcp.pre_etiqueta where id_pre_etiqueta in (109, 110) "
+                           "order by id_pre_etiqueta");
+    preEtiquetas.Open();
+    compararColunas(preEtiquetas, {texto("amostra", QStringLiteral("S")), numero("amostra_automatica", 1),
+                                   numero("sequencia_etiqueta", 1), numero("peso_liquido", 25),
+                                   numero("id_tabela_pcp", 101)});
+    preEtiquetas.Next();
+    compararColunas(preEtiquetas, {texto("amostra", QStringLiteral("N")), numero("sequencia_etiqueta", 2),
+                                   numero("peso_liquido", 25)});
+    // Only the second box has a record.
+    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada"), 1);
+}
+
+// Lot control by order: the order's quantity is the limit of its lot.
+TEST_F(ProducaoCaixa, orderWeightExhaustedUnderLotControlByOrder)
+{
+    exec("update vorma_pcp.item_tabela_pcp set id_ordem_venda = 2, quantidade_produzir = 30, tolerancia = 0 "
+         "where id_item_tabela_pcp = 1001");
+    abrirTela(1);
+    conectarEsteira();
+    EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_EQ(turno(caixa(104, 1001, 20800), recusa(ErrosEstacao::ERROR_0021)), recusa(ErrosEstacao::ERROR_0021));
+    EXPECT_EQ(contar("select count(*) from vorma_pcp.pre_etiqueta where id_pre_etiqueta = 104 and "
+                     "id_lote_separacao is null"),
+              1)
+        << "a box refused by the order control changes nothing";
 }
 
 } // namespace

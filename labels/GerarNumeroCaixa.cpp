@@ -1,4 +1,4 @@
-#include "station/GerarNumeroCaixa.h"
+#include "labels/GerarNumeroCaixa.h"
 
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
