@@ -1,7 +1,7 @@
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
 
+#include "runtime/Windows1252.h"
 #include "station/ReceiveCell.h"
-#include "station/Windows1252.h"
 
 #include <QHostInfo>
 #include <QLoggingCategory>

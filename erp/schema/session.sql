@@ -38,6 +38,14 @@ BEGIN
     DELETE FROM conta_corrente_lote WHERE id_lote_entrada = OLD.id_lote_entrada;
 END;
 
+-- A deleted box takes its slaughter-lot pieces with it (the key of lote_entrada_lote_abate, as
+-- a cascade; SQLite does not enforce the declared reference).
+CREATE TEMP TRIGGER IF NOT EXISTS lote_entrada_lote_abate_exclusao
+AFTER DELETE ON vorma_pcp.lote_entrada
+BEGIN
+    DELETE FROM lote_entrada_lote_abate WHERE id_lote_entrada = OLD.id_lote_entrada;
+END;
+
 -- Text bound into NUMBER and DATE columns: Oracle converts it with the session's NLS settings
 -- (decimal comma, dates "DD/MM/YYYY"); SQLite keeps what does not look like a plain number as
 -- text, so these triggers convert it. The station logs an error turn's production date as text,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StationFixture.h"
-#include "station/Windows1252.h"
+#include "runtime/Windows1252.h"
 
 #include <vector>
 

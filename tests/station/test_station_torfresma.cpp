@@ -1,8 +1,8 @@
 #include "TorfresmaFixture.h"
+#include "runtime/Windows1252.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_GridModel.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
-#include "station/Windows1252.h"
 
 #include <QComboBox>
 #include <QDir>

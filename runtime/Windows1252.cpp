@@ -1,4 +1,4 @@
-#include "station/Windows1252.h"
+#include "runtime/Windows1252.h"
 
 #include <array>
 

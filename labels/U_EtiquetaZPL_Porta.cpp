@@ -1,0 +1,131 @@
+#include "labels/U_EtiquetaZPL_Porta.h"
+
+#include "database/Exception.h"
+#include "dialogs/U_MensagemPadrao.h"
+#include "labels/U_EtiquetaZPL_Saida.h"
+#include "labels/U_EtiquetaZPL_Spool.h"
+#include "runtime/DelphiStrings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcImpressao)
+
+namespace {
+
+const QByteArray quebraLinha = QByteArrayLiteral("\r\n");
+
+bool portaGenerica(const QString& porta)
+{
+    return UpperCase(porta) == QLatin1String("GENERIC");
+}
+
+// Every report of the print-file routine is in font size 20.
+void reportar(TMensagemImpressao& mensagem, const QString& texto)
+{
+    mensagem.Reportar(texto, 20);
+}
+
+} // namespace
+
+void TMensagemImpressao::Reportar(const QString& texto, int tamanhoFonte)
+{
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanhoFonte;
+    disparaSomErro = true;
+    qCWarning(lcImpressao).noquote() << texto;
+    if (ExibirMensagem)
+        ExibirMensagem();
+    else
+        MostrarMensagemPadrao(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+}
+
+void ImprimirPorta(const QString& texto, const QString& Porta)
+{
+    if (Trim(texto).isEmpty())
+        return;
+    const Exception falha(QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
+                          QStringLiteral(" da impressora !"));
+    try {
+        if (portaGenerica(Porta)) {
+            ImprimirSpoolRaw(QStringLiteral("Generic"), texto);
+            return;
+        }
+        const auto saida = CriarSaidaImpressora(Porta, Porta == QLatin1String("TSPRN"));
+        if (!saida)
+            throw falha;
+        if (!saida->Abrir()) {
+            qCWarning(lcImpressao).noquote() << saida->erro;
+            throw falha;
+        }
+        // Closed also when the write failed.
+        const bool escrito = saida->Escrever(texto.toUtf8() + quebraLinha);
+        const bool fechado = saida->Fechar();
+        if (!escrito || !fechado) {
+            qCWarning(lcImpressao).noquote() << saida->erro;
+            throw falha;
+        }
+    } catch (...) {
+        throw falha;
+    }
+}
+
+bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TMensagemImpressao& mensagem)
+{
+    mensagem.disparaSomErro = false;
+    if (!QFileInfo(arquivo).isFile()) {
+        mensagem.disparaSomErro = true;
+        return true;
+    }
+
+    const QString nomeCitado = QLatin1Char('"') + arquivo + QStringLiteral("\"!");
+    QByteArray texto;
+    QFile entrada(arquivo);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        reportar(mensagem, QStringLiteral("Problemas ao acessar o arquivo de impressão ") + nomeCitado);
+    } else {
+        // Lines joined without their breaks; what was read before a failure is still printed.
+        while (!entrada.atEnd()) {
+            QByteArray linha = entrada.readLine();
+            if (linha.isEmpty() && entrada.error() != QFileDevice::NoError) {
+                reportar(mensagem, QStringLiteral("Problemas ao ler o arquivo de impressão ") + nomeCitado);
+                break;
+            }
+            while (linha.endsWith('\n') || linha.endsWith('\r'))
+                linha.chop(1);
+            texto.append(linha);
+        }
+    }
+    if (texto.isEmpty())
+        return mensagem.disparaSomErro;
+
+    if (portaGenerica(Porta)) {
+        ImprimirSpoolRaw(Porta, QString::fromLocal8Bit(texto));
+        return mensagem.disparaSomErro;
+    }
+    const auto saida =
+        CriarSaidaImpressora(Porta, Porta == QLatin1String("TSPRN") || Porta == QLatin1String("PRN"));
+    if (!saida) {
+        reportar(mensagem, QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
+                               QStringLiteral(" da impressora !"));
+        return mensagem.disparaSomErro;
+    }
+    if (!saida->Abrir()) {
+        qCWarning(lcImpressao).noquote() << saida->erro;
+        reportar(mensagem,
+                 QStringLiteral("Problemas ao abrir a porta ") + Porta + QStringLiteral(" da impressora !"));
+        return mensagem.disparaSomErro;
+    }
+    const bool escrito = saida->Escrever(texto + quebraLinha);
+    if (!escrito) {
+        qCWarning(lcImpressao).noquote() << saida->erro;
+        reportar(mensagem, QStringLiteral("Problemas ao enviar dados para a impressora !"));
+    }
+    // A close that fails after a failed write is the same failure: it is not reported twice.
+    if (!saida->Fechar() && escrito) {
+        qCWarning(lcImpressao).noquote() << saida->erro;
+        reportar(mensagem, QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+    }
+    return mensagem.disparaSomErro;
+}

@@ -1,0 +1,162 @@
+#include "labels/U_EtiquetaZPL_Saida.h"
+
+#include "labels/U_EtiquetaZPL_Spool.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+// Bounds every wait on a network printer.
+constexpr int prazoRedeMs = 5000;
+
+class TSaidaArquivo : public TSaidaImpressora
+{
+public:
+    explicit TSaidaArquivo(const QString& caminho) : arquivo(caminho) {}
+
+    bool Abrir() override { return resultado(arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)); }
+    bool Escrever(const QByteArray& dados) override
+    {
+        return resultado(arquivo.write(dados) == dados.size());
+    }
+    bool Fechar() override
+    {
+        const bool gravado = arquivo.flush();
+        arquivo.close();
+        return resultado(gravado && arquivo.error() == QFileDevice::NoError);
+    }
+
+private:
+    bool resultado(bool ok)
+    {
+        if (!ok)
+            erro = arquivo.fileName() + QStringLiteral(": ") + arquivo.errorString();
+        return ok;
+    }
+
+    QFile arquivo;
+};
+
+class TSaidaRede : public TSaidaImpressora
+{
+public:
+    TSaidaRede(const QString& host, quint16 porta) : host(host), porta(porta) {}
+
+    bool Abrir() override
+    {
+        socket.connectToHost(host, porta);
+        return resultado(socket.waitForConnected(prazoRedeMs));
+    }
+    bool Escrever(const QByteArray& dados) override
+    {
+        if (socket.write(dados) != dados.size())
+            return resultado(false);
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(prazoRedeMs))
+                return resultado(false);
+        return true;
+    }
+    bool Fechar() override
+    {
+        socket.disconnectFromHost();
+        const bool fechado =
+            socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(prazoRedeMs);
+        if (!fechado)
+            socket.abort();
+        return resultado(fechado);
+    }
+
+private:
+    bool resultado(bool ok)
+    {
+        if (!ok)
+            erro = host + QLatin1Char(':') + QString::number(porta) + QStringLiteral(": ") +
+                   socket.errorString();
+        return ok;
+    }
+
+    QString host;
+    quint16 porta;
+    QTcpSocket socket;
+};
+
+// The text is kept until closing, then drawn line by line in a fixed-pitch font on as many
+// pages as it needs.
+class TSaidaCanvas : public TSaidaImpressora
+{
+public:
+    bool Abrir() override
+    {
+        impressora.setPrinterName(ImpressoraAtual());
+        if (!impressora.isValid() || impressora.printerName().isEmpty()) {
+            erro = QStringLiteral("no current printer");
+            return false;
+        }
+        return true;
+    }
+    bool Escrever(const QByteArray& dados) override
+    {
+        texto.append(dados);
+        return true;
+    }
+    bool Fechar() override
+    {
+        QPainter painter;
+        if (!painter.begin(&impressora)) {
+            erro = QStringLiteral("cannot print on ") + impressora.printerName();
+            return false;
+        }
+        painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const QFontMetrics medidas = painter.fontMetrics();
+        const int altura = painter.viewport().height();
+        int y = medidas.ascent();
+        const QStringList linhas =
+            QString::fromUtf8(texto).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            // The break after the last line opens no line of its own.
+            if (i == linhas.size() - 1 && linhas[i].isEmpty())
+                break;
+            if (y > altura) {
+                impressora.newPage();
+                y = medidas.ascent();
+            }
+            painter.drawText(0, y, linhas[i]);
+            y += medidas.lineSpacing();
+        }
+        return painter.end();
+    }
+
+private:
+    QPrinter impressora{QPrinter::HighResolution};
+    QByteArray texto;
+};
+
+} // namespace
+
+std::unique_ptr<TSaidaImpressora> CriarSaidaCanvas()
+{
+    return std::make_unique<TSaidaCanvas>();
+}
+
+std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const QString& porta, bool canvas)
+{
+    if (canvas)
+        return CriarSaidaCanvas();
+    if (porta.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
+        const QUrl url(porta);
+        if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)
+            return nullptr;
+        return std::make_unique<TSaidaRede>(url.host(), static_cast<quint16>(url.port()));
+    }
+    if (porta.startsWith(QLatin1String("cups://"), Qt::CaseInsensitive)) {
+        const QString fila = porta.mid(7);
+        return fila.isEmpty() ? nullptr : CriarSaidaFilaCups(fila);
+    }
+    return std::make_unique<TSaidaArquivo>(porta);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "labels/U_EtiquetaZPL_Porta.h"
+#include "labels/U_EtiquetaZPL_Saida.h"
+
+#include <QString>
+#include <memory>
+
+// Printing through CUPS: the server is libcups's (CUPS_SERVER, client.conf, else the local one).
+
+// The process-wide current printer: the one ImprimirSpoolRaw selected last, else the CUPS
+// default; empty when there is neither.
+QString ImpressoraAtual();
+// Makes `nome` the current printer; an empty name goes back to the CUPS default.
+void SelecionarImpressoraAtual(const QString& nome);
+
+// Makes the first queue (in CUPS's order) whose name contains the fragment, ignoring case, the
+// current printer, and sends the text's UTF-8 bytes to the current printer as a RAW job. Never
+// fails: a failure is only logged.
+void ImprimirSpoolRaw(const QString& fragmento, const QString& texto);
+
+// Hands the print file, as it is, to `impressora` (empty: the current printer) as a RAW job.
+// Operation of the label job. Returns 0 when the job was scheduled, else the CUPS error code; a
+// failure is reported through `mensagem` in font size 9.
+int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMensagemImpressao& mensagem);
+
+// A RAW job on the queue, opened when the job is created and scheduled when closed.
+std::unique_ptr<TSaidaImpressora> CriarSaidaFilaCups(const QString& fila);

@@ -1,0 +1,261 @@
+#include "labels/U_GeraEtiquetaProducao.h"
+
+#include "database/TQuery.h"
+#include "labels/GerarNumeroCaixa.h"
+#include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
+#include "labels/U_GeraEtiquetaProducao_RegistroCaixa.h"
+#include "labels/U_GeraEtiquetaProducao_ValidarCaixa.h"
+#include "runtime/DelphiStrings.h"
+
+#include <QLoggingCategory>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcLabelJob, "labels.job")
+
+namespace {
+
+// Jobs that print to a port take turns; held for the whole run of a job.
+std::mutex& TravaImpressao()
+{
+    static std::mutex trava;
+    return trava;
+}
+
+const QString Isento = QStringLiteral("ISENTO");
+const int PausaConfirmaPesagemMs = 800;
+
+void Reabrir(TQuery* query)
+{
+    query->Close();
+    query->Open();
+}
+
+} // namespace
+
+void TConclusaoEtiqueta::Sinalizar()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        terminado = true;
+    }
+    sinal.notify_all();
+}
+
+bool TConclusaoEtiqueta::Terminado() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return terminado;
+}
+
+void TConclusaoEtiqueta::Aguardar()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    sinal.wait(lock, [this] { return terminado; });
+}
+
+bool TConclusaoEtiqueta::Aguardar(int msecs)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return sinal.wait_for(lock, std::chrono::milliseconds(msecs), [this] { return terminado; });
+}
+
+TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna,
+                                                        std::shared_ptr<TConclusaoEtiqueta> conclusao)
+{
+    return new TGeraEtiquetaTesteira(etq, etqInterna, std::move(conclusao));
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna,
+                                             std::shared_ptr<TConclusaoEtiqueta> conclusao)
+    : TThread(false), etiqueta(etq), conclusao(std::move(conclusao))
+{
+    if (etqInterna) {
+        etiqueta.etiquetaInterna = true;
+        estado.quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+        etiqueta.qtdEtiquetas = 1;
+    } else {
+        etiqueta.Q_ParametrosAdicionais = nullptr;
+        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.etiquetaInterna = false;
+    }
+    dataBaseNameThread = Trim(etiqueta.dataBaseName);
+    if (dataBaseNameThread.isEmpty())
+        dataBaseNameThread = QStringLiteral("data_base");
+    SetFreeOnTerminate(true);
+}
+
+void TGeraEtiquetaTesteira::Execute()
+{
+    std::unique_lock<std::mutex> trava(TravaImpressao(), std::defer_lock);
+    try {
+        if (!etiqueta.usaSpoolImpressora)
+            trava.lock();
+        PrepararExecucao();
+        for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
+            if (Terminated())
+                break;
+            ProduzirEtiqueta();
+        }
+    } catch (const EAbortEtiqueta&) {
+        // The step that ended the run has told the operator.
+    } catch (const std::exception& e) {
+        qCWarning(lcLabelJob) << "label job ends on a failure:" << e.what();
+    }
+    FprocessoTerminado = true;
+    if (trava.owns_lock())
+        trava.unlock();
+    if (conclusao)
+        conclusao->Sinalizar();
+}
+
+void TGeraEtiquetaTesteira::PrepararExecucao()
+{
+    FprocessoTerminado = false;
+    etiqueta.iteracaoEtiquetas = 0;
+    QStatusBar* status = etiqueta.BarraStatus;
+    const int quantidade = etiqueta.qtdEtiquetas;
+    NaTela(status, [status, quantidade] {
+        status->clearMessage();
+        status->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(quantidade));
+    });
+    if (etiqueta.qtdEtiquetas <= 0)
+        etiqueta.qtdEtiquetas = 1;
+    QProgressBar* barra = etiqueta.BarraProgressao;
+    const int maximo = etiqueta.qtdEtiquetas;
+    NaTela(barra, [barra, maximo] {
+        barra->setMaximum(maximo);
+        barra->setValue(0);
+    });
+}
+
+void TGeraEtiquetaTesteira::ProduzirEtiqueta()
+{
+    ++etiqueta.iteracaoEtiquetas;
+    if (etiqueta.numeroCaixa.toUpper() != Isento &&
+        (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        etiqueta.numeroCaixa =
+            GerarNumeroCaixa(dataBaseNameThread, etiqueta.idLinhaProducao, etiqueta.codigoFabricaCodBar);
+
+    estado.validouEtq = true;
+    etiqueta.retornoValidacaoTesteira = estado.validouEtq;
+    if (etiqueta.validaTesteira)
+        ValidarCaixa(etiqueta, dataBaseNameThread, estado);
+    if (estado.validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GerarLoteEntrada(etiqueta, dataBaseNameThread, estado);
+    }
+    if (etiqueta.atualizaLoteAbate == 1)
+        AtualizarLoteAbate(etiqueta, dataBaseNameThread, estado);
+    if (estado.validouEtq && etiqueta.atualizaPrateleira)
+        AtualizarPrateleira(etiqueta, dataBaseNameThread);
+    if (estado.validouEtq && etiqueta.imprimeTesteira)
+        ImprimirEtiquetas();
+    etiqueta.retornoValidacaoTesteira = estado.validouEtq;
+
+    AtualizarTela();
+    if (estado.validouEtq && (estado.etiquetaImpressa || !etiqueta.imprimeTesteira))
+        ConfirmarPesagem();
+    else
+        etiqueta.retornoValidacaoTesteira = estado.etiquetaImpressa;
+}
+
+void TGeraEtiquetaTesteira::ImprimirEtiquetas()
+{
+    if (etiqueta.seta2ViaImpressa) {
+        MarcarSegundaVia(1);
+        TQuery segundaVia(dataBaseNameThread);
+        segundaVia.SQL().Assign({QStringLiteral("insert into vorma_pcp.segunda_via"),
+                                 QStringLiteral("  (id_lote_entrada, id_motivo_segunda_via, estacao)"),
+                                 QStringLiteral("values (:id_lote_entrada, :id_motivo_segunda_via, :estacao)")});
+        segundaVia.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(etiqueta.idLoteEntrada.toDouble());
+        segundaVia.ParamByName(QStringLiteral("id_motivo_segunda_via"))
+            .AsFloat(etiqueta.idMotivoSegundaVia.toDouble());
+        segundaVia.ParamByName(QStringLiteral("estacao")).AsString(etiqueta.nomeTerminal);
+        segundaVia.ExecSQL();
+    }
+    bool impressa = ImprimirLayoutEtiqueta(etiqueta, dataBaseNameThread, estado, false);
+    if (impressa)
+        impressa = ImprimirLayoutEtiqueta(etiqueta, dataBaseNameThread, estado, true);
+    if (!impressa && etiqueta.seta2ViaImpressa)
+        MarcarSegundaVia(0);
+}
+
+void TGeraEtiquetaTesteira::MarcarSegundaVia(int valor)
+{
+    TQuery marca(dataBaseNameThread);
+    marca.SQL().Assign({QStringLiteral(" update /*PRG #8214*/ vorma_pcp.lote_entrada "),
+                        QStringLiteral("    set segunda_via = %1 ").arg(valor),
+                        QStringLiteral("  where numero_caixa = :numero_caixa ")});
+    marca.ParamByName(QStringLiteral("numero_caixa")).AsString(etiqueta.numeroCaixa);
+    marca.ExecSQL();
+}
+
+void TGeraEtiquetaTesteira::AtualizarTela()
+{
+    QProgressBar* barra = etiqueta.BarraProgressao;
+    NaTela(barra, [barra] { barra->setValue(barra->value() + 1); });
+    QStatusBar* status = etiqueta.BarraStatus;
+    const QString impressas = QStringLiteral("Etiquetas Impressas: ") + QString::number(etiqueta.iteracaoEtiquetas) +
+                              QStringLiteral(" de ") + QString::number(etiqueta.qtdEtiquetas);
+    NaTela(status, [status, impressas] { status->showMessage(impressas); });
+
+    for (TQuery* vista : {etiqueta.Q_Rastreabilidade, etiqueta.Q_Resumo}) {
+        NaTela(vista, [vista] {
+            try {
+                Reabrir(vista);
+            } catch (const std::exception&) {
+                // A view that cannot be refreshed stays as it was.
+            }
+        });
+    }
+    TQuery* pallet = etiqueta.Q_BuscaPallet;
+    NaTela(pallet, [this, pallet] {
+        try {
+            Reabrir(pallet);
+        } catch (const std::exception&) {
+            ReportarMensagem(estado, QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20);
+        }
+    });
+    TQuery* saldo = etiqueta.Q_SaldoProducao;
+    NaTela(saldo, [saldo] {
+        try {
+            const QString produto =
+                saldo->Active() && !saldo->IsEmpty() ? saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString()
+                                                     : QString();
+            Reabrir(saldo);
+            if (!produto.isEmpty()) {
+                for (saldo->First(); !saldo->Eof(); saldo->Next()) {
+                    if (saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString() == produto)
+                        break;
+                }
+            }
+            if (saldo->IsEmpty())
+                saldo->Close();
+        } catch (const std::exception&) {
+            // The balance view is only informative.
+        }
+    });
+}
+
+void TGeraEtiquetaTesteira::ConfirmarPesagem()
+{
+    QWidget* painel = etiqueta.pnlConfirmaPesagem;
+    // Without a panel there is nothing to keep on the screen: the pause is skipped.
+    if (!painel)
+        return;
+    NaTela(painel, [painel] {
+        painel->setVisible(true);
+        painel->repaint();
+    });
+    QThread::msleep(PausaConfirmaPesagemMs);
+    NaTela(painel, [painel] { painel->setVisible(false); });
+}
+
+void TGeraEtiquetaTesteira::NaTela(bool temReferencia, const std::function<void()>& passo)
+{
+    if (temReferencia)
+        Synchronize(passo);
+}

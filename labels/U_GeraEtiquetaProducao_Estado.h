@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The label job's own state next to its record: what the current label's steps decided and the
+// next operator message.
+struct TEstadoEtiqueta
+{
+    bool validouEtq = false;       // the label passed validation; later steps run only while set
+    bool etiquetaImpressa = false; // the last layout printed succeeded
+    bool Impressaodll = false;     // the field-list layout being printed goes straight to the port
+    QString mensagemSincronizada;
+    int tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    int quantidadeEtiquetasInternas = 0;
+};
+
+// Ends the job's run without a further message: the step that raises it has already told the
+// operator (or had nothing to tell).
+class EAbortEtiqueta : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+// Shows mensagemSincronizada in the standard message box with the state's size and sound, and
+// waits for the operator's Ok (from the job thread, on the user-interface thread).
+void ExibirMensagem(const TEstadoEtiqueta& estado);
+
+// Puts the text, size and error sound in the state and shows it.
+void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte);
+
+// The text of a failure, as the operator sees it.
+QString MensagemFalha(const std::exception& falha);

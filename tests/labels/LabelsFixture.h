@@ -1,0 +1,5 @@
+#pragma once
+
+#include "tests/support/DemoPlantFixture.h"
+
+using LabelsFixture = DemoPlantFixture;

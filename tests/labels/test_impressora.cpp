@@ -1,0 +1,312 @@
+// Printer output: file and device paths, a network label printer, and CUPS queues on a server of
+// the test's own.
+#include "CupsServerFixture.h"
+#include "EtiquetaZplFixture.h"
+#include "database/Exception.h"
+#include "labels/U_EtiquetaZPL_Porta.h"
+#include "labels/U_EtiquetaZPL_Spool.h"
+#include "tools/zpl_printer/ZplPrinterSimulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ImpressoraTest : public ::testing::Test
+{
+protected:
+    ImpressoraTest() { SetMessagePresenter(presenter); }
+    ~ImpressoraTest() override { SetMessagePresenter(nullptr); }
+
+    QString arquivoImpressao(const QByteArray& conteudo)
+    {
+        const QString nome = pasta.filePath(QStringLiteral("etiqueta.prn"));
+        QFile arquivo(nome);
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(conteudo);
+        return nome;
+    }
+
+    static QByteArray ler(const QString& caminho)
+    {
+        QFile arquivo(caminho);
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    }
+
+    static QString porta(const ZplPrinterSimulator& impressora)
+    {
+        return QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.port());
+    }
+
+    static QString mensagemExcecao(const std::function<void()>& chamada)
+    {
+        try {
+            chamada();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return {};
+    }
+
+    std::shared_ptr<RecordingMessagePresenter> presenter = std::make_shared<RecordingMessagePresenter>();
+    QTemporaryDir pasta;
+};
+
+const QString etiqueta = QStringLiteral("^XA^CI28^FDPeso líquido: 20,550 kg^FS^XZ");
+
+} // namespace
+
+TEST_F(ImpressoraTest, imprimirPorta_filePath_writesUtf8TextAndCrLf)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("LPT1"));
+
+    ImprimirPorta(etiqueta, arquivo);
+
+    EXPECT_EQ(ler(arquivo), etiqueta.toUtf8() + "\r\n");
+}
+
+TEST_F(ImpressoraTest, imprimirPorta_blankText_opensNothing)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("LPT1"));
+
+    ImprimirPorta(QStringLiteral(" \r\n\t "), arquivo);
+
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+TEST_F(ImpressoraTest, imprimirPorta_portsThatCannotBeOpened_raiseTheConnectionMessage)
+{
+    const QString portas[] = {pasta.filePath(QStringLiteral("sem-pasta/LPT9")),
+                              QStringLiteral("tcp://127.0.0.1:%1").arg(portaLivre()),
+                              QStringLiteral("tcp://sem-porta"), QStringLiteral("cups://")};
+    for (const QString& portaImpressora : portas) {
+        SCOPED_TRACE(portaImpressora.toStdString());
+        EXPECT_EQ(mensagemExcecao([&] { ImprimirPorta(etiqueta, portaImpressora); }),
+                  QStringLiteral("Problemas ao abrir conexão com a porta ") + portaImpressora +
+                      QStringLiteral(" da impressora !"));
+    }
+    EXPECT_TRUE(presenter->messages().empty());
+}
+
+TEST_F(ImpressoraTest, imprimirPorta_networkPrinter_receivesTheBytesExactly)
+{
+    ZplPrinterSimulator impressora(pasta.filePath(QStringLiteral("trabalhos")));
+    ASSERT_TRUE(impressora.start());
+
+    ImprimirPorta(etiqueta, porta(impressora));
+    ImprimirPorta(QStringLiteral("^XA^XZ"), porta(impressora));
+
+    ASSERT_TRUE(impressora.waitForJobs(2, 5000));
+    EXPECT_EQ(impressora.jobs(), (QList<QByteArray>{etiqueta.toUtf8() + "\r\n", "^XA^XZ\r\n"}));
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("trabalhos/job-0001.zpl"))), etiqueta.toUtf8() + "\r\n");
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("trabalhos/job-0002.zpl"))), "^XA^XZ\r\n");
+}
+
+TEST_F(ImpressoraTest, imprimirArquivoPorta_joinsTheLinesAndEndsWithCrLf)
+{
+    ZplPrinterSimulator impressora;
+    ASSERT_TRUE(impressora.start());
+    TMensagemImpressao mensagem;
+    mensagem.disparaSomErro = true;
+
+    EXPECT_FALSE(
+        ImprimirArquivoPorta(arquivoImpressao("^XA\r\n^FDum^FS\n^XZ\r\n"), porta(impressora), mensagem));
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 5000));
+    EXPECT_EQ(impressora.jobs().value(0), QByteArray("^XA^FDum^FS^XZ\r\n"));
+    EXPECT_FALSE(mensagem.disparaSomErro);
+    EXPECT_TRUE(presenter->messages().empty());
+}
+
+TEST_F(ImpressoraTest, imprimirArquivoPorta_missingFile_failsWithoutMessage)
+{
+    TMensagemImpressao mensagem;
+
+    EXPECT_TRUE(ImprimirArquivoPorta(pasta.filePath(QStringLiteral("nao-existe.prn")),
+                                     pasta.filePath(QStringLiteral("LPT1")), mensagem));
+
+    EXPECT_TRUE(mensagem.disparaSomErro);
+    EXPECT_TRUE(presenter->messages().empty());
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("LPT1"))));
+}
+
+TEST_F(ImpressoraTest, imprimirArquivoPorta_portThatCannotBeOpened_showsOneMessageAndFails)
+{
+    const QString portas[] = {QStringLiteral("tcp://127.0.0.1:%1").arg(portaLivre()),
+                              pasta.filePath(QStringLiteral("sem-pasta/LPT1"))};
+    for (const QString& portaImpressora : portas) {
+        SCOPED_TRACE(portaImpressora.toStdString());
+        presenter->clear();
+        TMensagemImpressao mensagem;
+
+        EXPECT_TRUE(ImprimirArquivoPorta(arquivoImpressao("^XA^XZ"), portaImpressora, mensagem));
+
+        const auto mensagens = presenter->messages();
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens[0].request.kind, MessageRequest::Kind::Standard);
+        EXPECT_EQ(mensagens[0].request.text, QStringLiteral("Problemas ao abrir a porta ") + portaImpressora +
+                                                 QStringLiteral(" da impressora !"));
+        EXPECT_EQ(mensagens[0].request.fontSize, 20);
+        EXPECT_TRUE(mensagens[0].request.errorSound);
+        EXPECT_EQ(mensagem.mensagemSincronizada, mensagens[0].request.text);
+    }
+}
+
+TEST_F(ImpressoraTest, imprimirArquivoPorta_reportsThroughTheJobsMessageStep)
+{
+    TMensagemImpressao mensagem;
+    QStringList exibidas;
+    mensagem.ExibirMensagem = [&] { exibidas.append(mensagem.mensagemSincronizada); };
+    const QString portaImpressora = pasta.filePath(QStringLiteral("sem-pasta/LPT1"));
+
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivoImpressao("^XA^XZ"), portaImpressora, mensagem));
+
+    EXPECT_EQ(exibidas, QStringList{QStringLiteral("Problemas ao abrir a porta ") + portaImpressora +
+                                    QStringLiteral(" da impressora !")});
+    EXPECT_EQ(mensagem.tamanhoFonteMsg, 20);
+    EXPECT_TRUE(presenter->messages().empty());
+}
+
+class CupsImpressoraTest : public ImpressoraTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cups.Pronto()) << "cupsd did not start (scripts/install-deps.sh installs it)\n"
+                                   << cups.LogErros().toStdString();
+        ASSERT_TRUE(impressora.start());
+    }
+
+    // A raw queue that sends its jobs to the simulator.
+    void adicionarFila(const QString& nome)
+    {
+        ASSERT_TRUE(
+            cups.AdicionarFilaRaw(nome, QStringLiteral("socket://127.0.0.1:%1").arg(impressora.port())))
+            << cups.LogErros().toStdString();
+    }
+
+    ZplPrinterSimulator impressora;
+    CupsTestServer cups;
+};
+
+TEST_F(CupsImpressoraTest, generic_anyCase_sendsTheTextRawToTheFirstGenericQueue)
+{
+    adicionarFila(QStringLiteral("Escritorio"));
+    adicionarFila(QStringLiteral("Zebra_Generic_Expedicao"));
+
+    ImprimirPorta(etiqueta, QStringLiteral("generic"));
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(0), etiqueta.toUtf8());
+    EXPECT_EQ(ImpressoraAtual(), QStringLiteral("Zebra_Generic_Expedicao"));
+}
+
+TEST_F(CupsImpressoraTest, generic_withoutGenericQueue_goesToTheCurrentPrinter)
+{
+    adicionarFila(QStringLiteral("ESCRITORIO"));
+    SelecionarImpressoraAtual(QStringLiteral("ESCRITORIO"));
+
+    ImprimirPorta(etiqueta, QStringLiteral("GENERIC"));
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(0), etiqueta.toUtf8());
+}
+
+TEST_F(CupsImpressoraTest, cupsQueuePort_sendsTheTextAndCrLf)
+{
+    adicionarFila(QStringLiteral("ZEBRA_LINHA_4"));
+
+    ImprimirPorta(etiqueta, QStringLiteral("cups://ZEBRA_LINHA_4"));
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(0), etiqueta.toUtf8() + "\r\n");
+}
+
+TEST_F(CupsImpressoraTest, imprimirArquivoPorta_generic_sendsTheJoinedLines)
+{
+    adicionarFila(QStringLiteral("GENERIC_TEXT_ONLY"));
+    TMensagemImpressao mensagem;
+
+    EXPECT_FALSE(
+        ImprimirArquivoPorta(arquivoImpressao("^XA\r\n^XZ\r\n"), QStringLiteral("GENERIC"), mensagem));
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(0), QByteArray("^XA^XZ"));
+}
+
+TEST_F(CupsImpressoraTest, imprimirArquivoSpool_handsTheFileAsItIsToTheQueue)
+{
+    adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
+    const QByteArray conteudo = "^XA\r\n^FDCaixa 12^FS\r\n^XZ\r\n";
+    TMensagemImpressao mensagem;
+
+    EXPECT_EQ(ImprimirArquivoSpool(arquivoImpressao(conteudo), QStringLiteral("ZEBRA_GENERIC"), mensagem), 0);
+
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(0), conteudo);
+    EXPECT_TRUE(presenter->messages().empty());
+}
+
+TEST_F(CupsImpressoraTest, imprimirArquivoSpool_currentPrinter_isTheOneGenericSelected)
+{
+    adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
+    ImprimirSpoolRaw(QStringLiteral("generic"), QStringLiteral("^XA^XZ"));
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    TMensagemImpressao mensagem;
+
+    EXPECT_EQ(ImprimirArquivoSpool(arquivoImpressao("^XA^FD2^FS^XZ"), {}, mensagem), 0);
+
+    ASSERT_TRUE(impressora.waitForJobs(2, 20000)) << cups.LogErros().toStdString();
+    EXPECT_EQ(impressora.jobs().value(1), QByteArray("^XA^FD2^FS^XZ"));
+}
+
+TEST_F(CupsImpressoraTest, imprimirArquivoSpool_noPrinter_reportsItOnceAndFails)
+{
+    TMensagemImpressao mensagem;
+
+    EXPECT_NE(ImprimirArquivoSpool(arquivoImpressao("^XA^XZ"), {}, mensagem), 0);
+
+    const auto mensagens = presenter->messages();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(
+        mensagens[0].request.text,
+        QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou "
+                       "use impressão diretamente para porta da Impressora selecionando por exemplo a porta "
+                       "\"LPT1\"!"));
+    EXPECT_EQ(mensagens[0].request.fontSize, 9);
+    EXPECT_TRUE(mensagens[0].request.errorSound);
+    EXPECT_TRUE(mensagem.disparaSomErro);
+}
+
+TEST_F(CupsImpressoraTest, imprimirSpoolRaw_withoutAnyPrinter_isSilent)
+{
+    ImprimirSpoolRaw(QStringLiteral("Generic"), etiqueta);
+
+    EXPECT_TRUE(presenter->messages().empty());
+    EXPECT_FALSE(impressora.waitForJobs(1, 300));
+}
+
+TEST_F(CupsImpressoraTest, tsprn_printsTheTextAsAPageOnTheCurrentPrinter)
+{
+    adicionarFila(QStringLiteral("ESCRITORIO"));
+    SelecionarImpressoraAtual(QStringLiteral("ESCRITORIO"));
+
+    ImprimirPorta(QStringLiteral("Caixa 12\nPeso 20,550 kg"), QStringLiteral("TSPRN"));
+
+    // A page description, not the text itself.
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_TRUE(impressora.jobs().value(0).startsWith("%PDF"))
+        << impressora.jobs().value(0).left(20).toStdString();
+}
+
+TEST_F(ImpressoraTest, tsprnInAnotherCase_isAFileInTheWorkingFolder)
+{
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+
+    ImprimirPorta(etiqueta, QStringLiteral("Tsprn"));
+
+    QDir::setCurrent(anterior);
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Tsprn"))), etiqueta.toUtf8() + "\r\n");
+}

@@ -1,0 +1,117 @@
+#include "tools/zpl_printer/ZplPrinterSimulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+// Lives on the simulator's thread; one buffer per open connection.
+class ZplPrinterServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    explicit ZplPrinterServer(ZplPrinterSimulator& owner) : owner(owner)
+    {
+        connect(this, &QTcpServer::newConnection, this, &ZplPrinterServer::acceptJobs);
+    }
+
+private:
+    void acceptJobs()
+    {
+        while (QTcpSocket* socket = nextPendingConnection()) {
+            buffers.insert(socket, {});
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [this, socket] { buffers[socket].append(socket->readAll()); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                const QByteArray data = buffers.take(socket) + socket->readAll();
+                // A connection that only probes the port is no job.
+                if (!data.isEmpty())
+                    owner.jobReceived(data);
+                socket->deleteLater();
+            });
+        }
+    }
+
+    QHash<QTcpSocket*, QByteArray> buffers;
+    ZplPrinterSimulator& owner;
+};
+
+ZplPrinterSimulator::ZplPrinterSimulator(const QString& jobDir) : jobDir(jobDir) {}
+
+ZplPrinterSimulator::~ZplPrinterSimulator()
+{
+    stop();
+}
+
+bool ZplPrinterSimulator::start(quint16 port, const QHostAddress& address)
+{
+    stop();
+    if (!jobDir.isEmpty() && !QDir().mkpath(jobDir)) {
+        error = QStringLiteral("cannot create %1").arg(jobDir);
+        return false;
+    }
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("zpl-printer"));
+    thread->start();
+    server = new ZplPrinterServer(*this);
+    server->moveToThread(thread);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            listening = server->listen(address, port);
+            listeningPort = listening ? server->serverPort() : 0;
+            error = listening ? QString() : server->errorString();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        stop();
+    return listening;
+}
+
+void ZplPrinterSimulator::stop()
+{
+    if (!thread)
+        return;
+    QMetaObject::invokeMethod(
+        server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+    server = nullptr;
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    listeningPort = 0;
+}
+
+QList<QByteArray> ZplPrinterSimulator::jobs() const
+{
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+bool ZplPrinterSimulator::waitForJobs(int count, int msecs) const
+{
+    std::unique_lock lock(mutex);
+    return jobArrived.wait_for(lock, std::chrono::milliseconds(msecs),
+                               [&] { return received.size() >= count; });
+}
+
+void ZplPrinterSimulator::jobReceived(const QByteArray& data)
+{
+    std::lock_guard lock(mutex);
+    received.append(data);
+    if (!jobDir.isEmpty()) {
+        QFile file(QDir(jobDir).filePath(
+            QStringLiteral("job-%1.zpl").arg(received.size(), 4, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data);
+        else
+            qWarning("zpl-printer: cannot write %s", qPrintable(file.fileName()));
+    }
+    jobArrived.notify_all();
+}
+
+#include "ZplPrinterSimulator.moc"
