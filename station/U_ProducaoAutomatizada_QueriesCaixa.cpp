@@ -49,4 +49,28 @@ QStringList ConcluirItem()
     };
 }
 
+QStringList Q_Layout_Ordem()
+{
+    return {
+        "select decode(:layout_reprocesso, 'S', i.id_layout_exp_reprocesso, i.id_layout_exp) id_layout_exp,",
+        "       i.id_idioma, i.id_layout_exp_reprocesso,",
+        "       decode(:layout_reprocesso, 'S', le.ativo, l.ativo) ativo",
+        "  from vorma_pcp.item_tabela_pcp i, vorma_ven.produto p, vorma_ven.layout_exp l, vorma_ven.layout_exp le",
+        " where i.sequencial_produto = p.sequencial_produto",
+        "   and i.id_layout_exp = l.id_layout_exp(+)",
+        "   and i.id_layout_exp_reprocesso = le.id_layout_exp(+)",
+        "   and p.codigo_produto = :codigo_produto",
+        "   and i.id_tabela_pcp = :id_tabela_pcp",
+    };
+}
+
+QStringList Q_Layout()
+{
+    return {
+        "SELECT /*PRG# 4902*/ M.ID_LAYOUT_EXP, L.ID_IDIOMA, L.ATIVO FROM VORMA_VEN.PRODUTO P, VORMA_MAT.MATERIAL M,",
+        "VORMA_VEN.LAYOUT_EXP L WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL AND M.ID_LAYOUT_EXP = L.ID_LAYOUT_EXP",
+        "AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO",
+    };
+}
+
 } // namespace ConsultasEstacao

@@ -9,6 +9,7 @@
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "station/U_ProducaoAutomatizada_Identificacao.h"
 #include "station/U_ProducaoAutomatizada_LoteSeparacao.h"
 #include "station/U_ProducaoAutomatizada_Pecas.h"
@@ -62,7 +63,16 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
         almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
         idProcessoAtual = tela.Q_Processo.FieldByName(QStringLiteral("ID_PROCESSO")).AsFloat();
     }
-    nomeEstacao = tela.edtestacao->text();
+    estacaoEtiqueta.nomeTerminal = tela.edtestacao->text();
+    if (tela.Q_ParametrosProducao.Active() && !tela.Q_ParametrosProducao.IsEmpty())
+        estacaoEtiqueta.portaImpressora =
+            tela.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
+        estacaoEtiqueta.idProcesso = idProcessoAtual;
+        estacaoEtiqueta.agruparProcesso = tela.Q_Processo.FieldByName(QStringLiteral("AGRUPAR")).AsString();
+        estacaoEtiqueta.utilizaProcessoProducao =
+            tela.Q_Processo.FieldByName(QStringLiteral("POSSUI_PROCESSO_IRMAO")).AsFloat() > 1;
+    }
 
     CriarConsultas();
     if (vEsteira != Asuan) {
@@ -101,6 +111,8 @@ void TThreadLeitura::CriarConsultas()
     Q_Tara = consulta(ConsultasEstacao::Q_Tara());
     Q_InsereLoteEntrada = consulta(ConsultasEstacao::Q_InsereLoteEntrada());
     Q_ValidarEtiqueta = consulta(ConsultasEstacao::Q_ValidarEtiqueta());
+    Q_Layout_Ordem = consulta(ConsultasEstacao::Q_Layout_Ordem());
+    Q_Layout = consulta(ConsultasEstacao::Q_Layout());
     Q_DestinoOP = consulta(ConsultasEstacao::Q_DestinoOP());
     Q_LoteSeparacao = consulta(ConsultasEstacao::Q_LoteSeparacao());
     Q_PreEtiquetaQtdAmostra = consulta(ConsultasEstacao::Q_PreEtiquetaQtdAmostra());
@@ -252,13 +264,49 @@ void TThreadLeitura::SepararLote()
 void TThreadLeitura::ProduzirCaixa()
 {
     TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros};
-    Producao::CriarRegistroCaixa(ciclo, consultas, {nomeEstacao, Q_Aux->DatabaseName()});
+    const QString numeroCaixa =
+        Producao::CriarRegistroCaixa(ciclo, consultas, {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
     Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
     GravarLog(LogCiclo::Produzida(ciclo));
+    ImprimirEtiquetaCaixa(1, numeroCaixa);
     if (vEsteira == Torfresma)
         ResponderEsteira(QStringLiteral("200: Transação OK"));
     Aguardando();
     ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
+{
+    auto conclusao = std::make_shared<TConclusaoEtiqueta>();
+    TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
+    conclusao->Aguardar();
+}
+
+void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
+{
+    if (Trim(ciclo.FCodigoProduto).isEmpty())
+        return;
+    try {
+        TConsultasEtiqueta consultas{*Q_Layout_Ordem, *Q_Layout, *Q_DetalhesProduto, *Q_Parametros,
+                                     *Q_LinhaProducao};
+        AguardarEtiqueta(EtiquetaCaixa::MontarEtiqueta(ciclo, consultas, estacaoEtiqueta, quantidade, numeroCaixa));
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the box label failed:" << e.what();
+        ciclo.vERRO = ErrosEstacao::ERROR_9992;
+        GravarLog(LogCiclo::FalhaEtiqueta(ciclo));
+    }
+}
+
+bool TThreadLeitura::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa)
+{
+    try {
+        const double layout = Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat();
+        AguardarEtiqueta(EtiquetaCaixa::MontarEtiquetaErro(estacaoEtiqueta, layout, qtd, idioma, NumeroCaixa));
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the error label failed:" << e.what();
+        return false;
+    }
 }
 
 void TThreadLeitura::Execute()
@@ -298,7 +346,9 @@ void TThreadLeitura::Execute()
 
 void TThreadLeitura::CaminhoDeErro()
 {
-    GravarLog(LogCiclo::TurnoComErro(ciclo));
+    const qint64 idLog = GravarLog(LogCiclo::TurnoComErro(ciclo));
+    if (ciclo.vImprimiEtiquetaErro == 1)
+        ImpressaoErro(1, ciclo.idioma_padrao, QString::number(idLog));
     if (vEsteira == Torfresma)
         ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
     Aguardando();

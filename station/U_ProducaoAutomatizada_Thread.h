@@ -2,6 +2,7 @@
 
 #include "runtime/TThread.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
+#include "station/U_ProducaoAutomatizada_EtiquetaCaixa.h"
 
 #include <QString>
 #include <atomic>
@@ -52,6 +53,12 @@ private:
     void VerificarPecasRestantes();
     void SepararLote();
     void ProduzirCaixa();
+    // Prints the produced box's label through a label job and waits for its end; a failure to
+    // prepare or wait sets ERROR_9992 and logs it.
+    void ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
+    // The error label of a log row, on the line's error layout; false when it could not be printed.
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
+    static void AguardarEtiqueta(const TEtiqueta& etiqueta);
     void CaminhoDeErro();
     void FimPorExcecao();
     void Finalizar();
@@ -81,6 +88,8 @@ private:
     std::unique_ptr<TQuery> Q_Tara;
     std::unique_ptr<TQuery> Q_InsereLoteEntrada;
     std::unique_ptr<TQuery> Q_ValidarEtiqueta;
+    std::unique_ptr<TQuery> Q_Layout_Ordem;
+    std::unique_ptr<TQuery> Q_Layout;
     std::unique_ptr<TQuery> Q_DestinoOP;
     std::unique_ptr<TQuery> Q_LoteSeparacao;
     std::unique_ptr<TQuery> Q_PreEtiquetaQtdAmostra;
@@ -94,7 +103,7 @@ private:
     double codigoEmpresaLinha = 0;
     double almoxarifadoProcesso = 0;
     double idProcessoAtual = 0;
-    QString nomeEstacao; // read on the UI thread at construction
+    TEstacaoEtiqueta estacaoEtiqueta; // read on the UI thread at construction
     std::atomic<bool> pesagemAtiva{false};
 
     TDadosCiclo ciclo;

@@ -26,10 +26,10 @@ struct Coluna
     QVariant valor;
 };
 
-Coluna numero(const char* nome, double v) { return {nome, Coluna::Tipo::Numero, v}; }
-Coluna texto(const char* nome, const QString& v) { return {nome, Coluna::Tipo::Texto, v}; }
-Coluna data(const char* nome, TDateTime v) { return {nome, Coluna::Tipo::Data, v}; }
-Coluna nulo(const char* nome) { return {nome, Coluna::Tipo::Nulo, {}}; }
+Coluna esperaNumero(const char* nome, double v) { return {nome, Coluna::Tipo::Numero, v}; }
+Coluna esperaTexto(const char* nome, const QString& v) { return {nome, Coluna::Tipo::Texto, v}; }
+Coluna esperaData(const char* nome, TDateTime v) { return {nome, Coluna::Tipo::Data, v}; }
+Coluna esperaNulo(const char* nome) { return {nome, Coluna::Tipo::Nulo, {}}; }
 
 class ProducaoCaixa : public TorfresmaStation
 {
@@ -37,13 +37,7 @@ protected:
     // Every box of order 101 goes to the domestic market: no separation lots.
     void semLotes() { exec("update vorma_pcp.item_tabela_pcp set id_ordem_venda = 3 where id_tabela_pcp = 101"); }
 
-    static int contar(const QString& sql)
-    {
-        TQuery query;
-        query.SQL().Add(sql);
-        query.Open();
-        return query.Fields(0).AsInteger();
-    }
+    static int contagem(const QString& sql) { return valor(sql).toInt(); }
 
     static QString situacaoItem(int item)
     {
@@ -97,45 +91,45 @@ TEST_F(ProducaoCaixa, validBoxGivesItsRecordLogRowAndReply_andTheNextTurnStarts)
     // Product 1001 of item 1001 (order 101, parameter lot 1, language 14), 6 pieces, 20.8 kg gross
     // less the 0.8 kg box of its packaging; validity 90 days; warehouse 10 of line 1.
     compararColunas(registro, {
-                                  numero("id_lote_entrada", 1),
-                                  texto("numero_caixa", QStringLiteral("00000001")),
-                                  data("data_producao", hoje),
-                                  numero("sequencial_produto", 1),
-                                  numero("peso", 20),
-                                  numero("tipo_movimento", 100),
-                                  texto("especie_movimento", QStringLiteral("PRD")),
-                                  data("data_validade", hoje + 90),
-                                  numero("quantidade", 6),
-                                  numero("tipo_embalagem", 1),
-                                  numero("tara_total", 0.8),
-                                  numero("estorno", 0),
-                                  numero("segunda_via", 0),
-                                  numero("reprocessamento", 0),
-                                  numero("reimpressao", 0),
-                                  numero("producao", 1),
-                                  numero("liberado", 0),
-                                  numero("codigo_almoxarifado", 10),
-                                  numero("tara_embalagem", 0),
-                                  numero("tara_caixa", 0.8),
-                                  texto("usuario_criacao", QStringLiteral("VORMA_DEMO")),
-                                  numero("id_idioma", 14),
-                                  data("data_impressa", hoje),
-                                  nulo("sexo"),
-                                  texto("origem", QStringLiteral("P")),
-                                  texto("nome_terminal", QStringLiteral("DEMO-STATION")),
-                                  numero("id_tabela_pcp", 101),
-                                  numero("id_item_tabela_pcp", 1001),
-                                  numero("id_parametro_lote", 1),
-                                  numero("id_linha_producao", 1),
-                                  texto("codigo_sif", QStringLiteral("1234")),
-                                  numero("utiliza_processo_producao", 0),
-                                  numero("peso_recipiente", 0),
-                                  numero("qtde_vara", 0),
-                                  numero("tara_total_vara", 0),
-                                  numero("id_ordem_venda", 3),
-                                  data("data_abate", hoje),
-                                  nulo("peso_padrao_real"),
-                                  nulo("id_processo"),
+                                  esperaNumero("id_lote_entrada", 1),
+                                  esperaTexto("numero_caixa", QStringLiteral("00000001")),
+                                  esperaData("data_producao", hoje),
+                                  esperaNumero("sequencial_produto", 1),
+                                  esperaNumero("peso", 20),
+                                  esperaNumero("tipo_movimento", 100),
+                                  esperaTexto("especie_movimento", QStringLiteral("PRD")),
+                                  esperaData("data_validade", hoje + 90),
+                                  esperaNumero("quantidade", 6),
+                                  esperaNumero("tipo_embalagem", 1),
+                                  esperaNumero("tara_total", 0.8),
+                                  esperaNumero("estorno", 0),
+                                  esperaNumero("segunda_via", 0),
+                                  esperaNumero("reprocessamento", 0),
+                                  esperaNumero("reimpressao", 0),
+                                  esperaNumero("producao", 1),
+                                  esperaNumero("liberado", 0),
+                                  esperaNumero("codigo_almoxarifado", 10),
+                                  esperaNumero("tara_embalagem", 0),
+                                  esperaNumero("tara_caixa", 0.8),
+                                  esperaTexto("usuario_criacao", QStringLiteral("VORMA_DEMO")),
+                                  esperaNumero("id_idioma", 14),
+                                  esperaData("data_impressa", hoje),
+                                  esperaNulo("sexo"),
+                                  esperaTexto("origem", QStringLiteral("P")),
+                                  esperaTexto("nome_terminal", QStringLiteral("DEMO-STATION")),
+                                  esperaNumero("id_tabela_pcp", 101),
+                                  esperaNumero("id_item_tabela_pcp", 1001),
+                                  esperaNumero("id_parametro_lote", 1),
+                                  esperaNumero("id_linha_producao", 1),
+                                  esperaTexto("codigo_sif", QStringLiteral("1234")),
+                                  esperaNumero("utiliza_processo_producao", 0),
+                                  esperaNumero("peso_recipiente", 0),
+                                  esperaNumero("qtde_vara", 0),
+                                  esperaNumero("tara_total_vara", 0),
+                                  esperaNumero("id_ordem_venda", 3),
+                                  esperaData("data_abate", hoje),
+                                  esperaNulo("peso_padrao_real"),
+                                  esperaNulo("id_processo"),
                               });
     const TDateTime dataEtiqueta = registro.FieldByName("data_etiqueta").AsDateTime();
     EXPECT_GE(dataEtiqueta, antes);
@@ -147,20 +141,20 @@ TEST_F(ProducaoCaixa, validBoxGivesItsRecordLogRowAndReply_andTheNextTurnStarts)
     log.Open();
     ASSERT_EQ(log.RecordCount(), 1);
     compararColunas(log, {
-                             numero("id_linha_producao", 1),
-                             numero("id_pre_etiqueta", 101),
-                             numero("id_lote_entrada", 1),
-                             data("data_producao", hoje),
-                             texto("string_plc", leitura),
-                             texto("mensagem_erro", QStringLiteral("Gerado Lote Entrada")),
-                             numero("id_tabela_pcp", 101),
-                             numero("origem_automatica", 1),
+                             esperaNumero("id_linha_producao", 1),
+                             esperaNumero("id_pre_etiqueta", 101),
+                             esperaNumero("id_lote_entrada", 1),
+                             esperaData("data_producao", hoje),
+                             esperaTexto("string_plc", leitura),
+                             esperaTexto("mensagem_erro", QStringLiteral("Gerado Lote Entrada")),
+                             esperaNumero("id_tabela_pcp", 101),
+                             esperaNumero("origem_automatica", 1),
                          });
 
     // The next turn: the same pre-label is refused as used, another one is produced.
     EXPECT_EQ(turno(caixa(101, 1001, 20900), recusa(ErrosEstacao::ERROR_0005)), recusa(ErrosEstacao::ERROR_0005));
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
-    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada where numero_caixa = '00000002'"), 1);
+    EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada where numero_caixa = '00000002'"), 1);
 }
 
 TEST_F(ProducaoCaixa, weightLimitsAndStandardWeightDecideTheTurn)
@@ -280,7 +274,7 @@ TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
         EXPECT_EQ(turno(caixa(caso.seguinte, caso.codigoProduto, 25800), caso.respostaSeguinte),
                   caso.respostaSeguinte);
         if (caso.itemSeguinte != 0) {
-            EXPECT_EQ(contar(QStringLiteral("select count(*) from vorma_pcp.lote_entrada where "
+            EXPECT_EQ(contagem(QStringLiteral("select count(*) from vorma_pcp.lote_entrada where "
                                             "id_item_tabela_pcp = %1")
                                  .arg(caso.itemSeguinte)),
                       1);
@@ -397,7 +391,7 @@ TEST_F(ProducaoCaixa, boxWithoutValidityDaysStoresNoValidityDate)
     abrirTela(1);
     conectarEsteira();
     ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
-    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada where data_validade is null"), 1);
+    EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada where data_validade is null"), 1);
 }
 
 // A line of process type "RE" searches no order: without an order from an earlier turn the box
@@ -409,7 +403,7 @@ TEST_F(ProducaoCaixa, reprocessingLineWithoutAnEarlierOrderIsRefused)
     conectarEsteira();
     EXPECT_EQ(turno(caixa(103, 1001, 20800), recusa(ErrosEstacao::ERROR_0006)),
               recusa(ErrosEstacao::ERROR_0006));
-    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada"), 0);
+    EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada"), 0);
 }
 
 // Product 1002 goes to the European Union: lots of 200 kg whose first box is a sample.
@@ -425,21 +419,21 @@ TEST_F(ProducaoCaixa, firstBoxOfTheDayOpensALotAndIsItsSample)
                    "from vorma_pcp.lote_separacao");
     lote.Open();
     ASSERT_EQ(lote.RecordCount(), 1);
-    compararColunas(lote, {numero("sequencia_lote", 1), numero("peso_produzido", 50), numero("peso_limite_lote", 200),
-                           numero("total_amostras", 4), texto("situacao", QStringLiteral("A"))});
+    compararColunas(lote, {esperaNumero("sequencia_lote", 1), esperaNumero("peso_produzido", 50), esperaNumero("peso_limite_lote", 200),
+                           esperaNumero("total_amostras", 4), esperaTexto("situacao", QStringLiteral("A"))});
     TQuery preEtiquetas;
     preEtiquetas.SQL().Add("select amostra, amostra_automatica, sequencia_etiqueta, peso_liquido, id_tabela_pcp "
                            "from vorma_pcp.pre_etiqueta where id_pre_etiqueta in (109, 110) "
                            "order by id_pre_etiqueta");
     preEtiquetas.Open();
-    compararColunas(preEtiquetas, {texto("amostra", QStringLiteral("S")), numero("amostra_automatica", 1),
-                                   numero("sequencia_etiqueta", 1), numero("peso_liquido", 25),
-                                   numero("id_tabela_pcp", 101)});
+    compararColunas(preEtiquetas, {esperaTexto("amostra", QStringLiteral("S")), esperaNumero("amostra_automatica", 1),
+                                   esperaNumero("sequencia_etiqueta", 1), esperaNumero("peso_liquido", 25),
+                                   esperaNumero("id_tabela_pcp", 101)});
     preEtiquetas.Next();
-    compararColunas(preEtiquetas, {texto("amostra", QStringLiteral("N")), numero("sequencia_etiqueta", 2),
-                                   numero("peso_liquido", 25)});
+    compararColunas(preEtiquetas, {esperaTexto("amostra", QStringLiteral("N")), esperaNumero("sequencia_etiqueta", 2),
+                                   esperaNumero("peso_liquido", 25)});
     // Only the second box has a record.
-    EXPECT_EQ(contar("select count(*) from vorma_pcp.lote_entrada"), 1);
+    EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada"), 1);
 }
 
 // Lot control by order: the order's quantity is the limit of its lot.
@@ -451,7 +445,7 @@ TEST_F(ProducaoCaixa, orderWeightExhaustedUnderLotControlByOrder)
     conectarEsteira();
     EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
     EXPECT_EQ(turno(caixa(104, 1001, 20800), recusa(ErrosEstacao::ERROR_0021)), recusa(ErrosEstacao::ERROR_0021));
-    EXPECT_EQ(contar("select count(*) from vorma_pcp.pre_etiqueta where id_pre_etiqueta = 104 and "
+    EXPECT_EQ(contagem("select count(*) from vorma_pcp.pre_etiqueta where id_pre_etiqueta = 104 and "
                      "id_lote_separacao is null"),
               1)
         << "a box refused by the order control changes nothing";
