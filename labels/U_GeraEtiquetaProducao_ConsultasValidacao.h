@@ -1,13 +1,12 @@
 #pragma once
 
+#include "labels/ConsultaSaldoPecas.h"
+
 #include <QStringList>
 
 // Statement texts of the box validation.
 namespace ConsultasValidacao {
 
-// QUANTIDADE_PC_RESTANTE: the pieces the order item :ID_ITEM_TABELA_PCP may still pack of product
-// :CODIGO_PRODUTO, from the heads that entered the order and the boxes already made.
-QStringList SaldoRastreabilidadePecas();
 QStringList SituacaoItem();
 QStringList TotalItemGenerico();
 QStringList ConcluirItemGenerico();

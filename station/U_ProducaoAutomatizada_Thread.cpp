@@ -16,7 +16,7 @@
 #include "station/U_ProducaoAutomatizada_Producao.h"
 #include "station/U_ProducaoAutomatizada_QueriesCaixa.h"
 #include "station/U_ProducaoAutomatizada_QueriesLote.h"
-#include "station/U_ProducaoAutomatizada_QueriesPecas.h"
+#include "labels/ConsultaSaldoPecas.h"
 #include "station/U_ProducaoAutomatizada_Queries.h"
 #include "station/U_ProducaoAutomatizada_QueriesProduto.h"
 #include "station/U_ProducaoAutomatizada_Resolucao.h"
@@ -110,7 +110,7 @@ void TThreadLeitura::CriarConsultas()
     Q_DetalhesProduto = consulta(ConsultasEstacao::Q_DetalhesProduto());
     Q_Tara = consulta(ConsultasEstacao::Q_Tara());
     Q_InsereLoteEntrada = consulta(ConsultasEstacao::Q_InsereLoteEntrada());
-    Q_ValidarEtiqueta = consulta(ConsultasEstacao::Q_ValidarEtiqueta());
+    Q_ValidarEtiqueta = consulta(ConsultasValidacao::SaldoRastreabilidadePecas());
     Q_Layout_Ordem = consulta(ConsultasEstacao::Q_Layout_Ordem());
     Q_Layout = consulta(ConsultasEstacao::Q_Layout());
     Q_DestinoOP = consulta(ConsultasEstacao::Q_DestinoOP());

@@ -364,8 +364,9 @@ TEST_F(ValidarCaixaTest, piecesBeyondTheTraceabilityBalanceAreRejected)
                             "codigo_empresa, sequencial_produto, peso) values (%1, 1, 1, %2, 100)")
                  .arg(i)
                  .arg(i <= 5 ? 1 : 3));
-    exec(QStringLiteral("update vorma_pcp.item_tabela_pcp set fator_rastreabilidade_desossa = 3 "
-                        "where id_item_tabela_pcp = 1010"));
+    // Product 2 of the same group, on an item of the order with factor 3.
+    exec(QStringLiteral("update vorma_pcp.item_tabela_pcp set fator_rastreabilidade_desossa = 3, "
+                        "id_tabela_pcp = 104 where id_item_tabela_pcp = 1010"));
     exec(QStringLiteral(
         "insert into vorma_pcp.familia_composicao_produto (id_familia_composicao_produto, id_grupo, "
         "sequencial_produto) values (1, 2, 1), (2, 1, 5)"));

@@ -3,7 +3,7 @@
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Pecas.h"
 #include "station/U_ProducaoAutomatizada_Queries.h"
-#include "station/U_ProducaoAutomatizada_QueriesPecas.h"
+#include "labels/ConsultaSaldoPecas.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(PecasLimites, minimumFirstThenMaximumEvenWhenZero)
 class ValidarEtiqueta : public StationFixture
 {
 protected:
-    void SetUp() override { ConsultasEstacao::DefinirSql(validar, ConsultasEstacao::Q_ValidarEtiqueta()); }
+    void SetUp() override { ConsultasEstacao::DefinirSql(validar, ConsultasValidacao::SaldoRastreabilidadePecas()); }
 
     void sqlite(const QString& sql)
     {

@@ -1,6 +1,6 @@
-#include "station/U_ProducaoAutomatizada_QueriesPecas.h"
+#include "labels/ConsultaSaldoPecas.h"
 
-namespace ConsultasEstacao {
+namespace ConsultasValidacao {
 
 namespace {
 
@@ -51,7 +51,7 @@ QStringList PesagensDesossa(bool naoPertence)
 
 } // namespace
 
-QStringList Q_ValidarEtiqueta()
+QStringList SaldoRastreabilidadePecas()
 {
     QStringList sql = {
         "select /*PRG# 4902*/ x.quantidade_pc_saida_produto, x.quantidade_pc_saida_grupo,",
@@ -128,4 +128,4 @@ QStringList Q_ValidarEtiqueta()
     return sql;
 }
 
-} // namespace ConsultasEstacao
+} // namespace ConsultasValidacao
