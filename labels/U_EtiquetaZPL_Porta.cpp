@@ -1,7 +1,6 @@
 #include "labels/U_EtiquetaZPL_Porta.h"
 
 #include "database/Exception.h"
-#include "dialogs/U_MensagemPadrao.h"
 #include "labels/U_EtiquetaZPL_Saida.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 #include "runtime/DelphiStrings.h"
@@ -22,24 +21,13 @@ bool portaGenerica(const QString& porta)
 }
 
 // Every report of the print-file routine is in font size 20.
-void reportar(TMensagemImpressao& mensagem, const QString& texto)
+void reportar(TEstadoEtiqueta& mensagem, const QString& texto)
 {
-    mensagem.Reportar(texto, 20);
+    qCWarning(lcImpressao).noquote() << texto;
+    ReportarMensagem(mensagem, texto, 20);
 }
 
 } // namespace
-
-void TMensagemImpressao::Reportar(const QString& texto, int tamanhoFonte)
-{
-    mensagemSincronizada = texto;
-    tamanhoFonteMsg = tamanhoFonte;
-    disparaSomErro = true;
-    qCWarning(lcImpressao).noquote() << texto;
-    if (ExibirMensagem)
-        ExibirMensagem();
-    else
-        MostrarMensagemPadrao(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
-}
 
 void ImprimirPorta(const QString& texto, const QString& Porta)
 {
@@ -71,7 +59,7 @@ void ImprimirPorta(const QString& texto, const QString& Porta)
     }
 }
 
-bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TMensagemImpressao& mensagem)
+bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoEtiqueta& mensagem)
 {
     mensagem.disparaSomErro = false;
     if (!QFileInfo(arquivo).isFile()) {

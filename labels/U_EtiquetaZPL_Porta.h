@@ -1,26 +1,13 @@
 #pragma once
 
+#include "labels/U_GeraEtiquetaProducao_Estado.h"
+
 #include <QString>
-#include <functional>
 
 // Printer ports: "GENERIC" (any case) a RAW job on the first CUPS queue whose name contains
 // "GENERIC"; "TSPRN" (and "PRN" for print files) plain text lines on the current printer;
 // "tcp://host:port" the bytes on a TCP connection (a ZPL printer on 9100); "cups://QUEUE" a RAW
 // job on that queue; anything else a device or file path.
-
-// The label job's message fields and its message step, through which the print-file routines
-// report to the operator.
-struct TMensagemImpressao
-{
-    QString mensagemSincronizada;
-    int tamanhoFonteMsg = 0;
-    bool disparaSomErro = false;
-    // The job's message step; when empty, the standard message box.
-    std::function<void()> ExibirMensagem;
-
-    // Sets the text, the font size and the error sound, and shows the message.
-    void Reportar(const QString& texto, int tamanhoFonte);
-};
 
 // Sends the text in UTF-8 followed by CR LF (RAW, unchanged, to "GENERIC"). A blank text is not
 // sent. Throws Exception "Problemas ao abrir conexão com a porta <Porta> da impressora !" on any
@@ -28,6 +15,6 @@ struct TMensagemImpressao
 void ImprimirPorta(const QString& texto, const QString& Porta);
 
 // Operation of the label job: sends the print file's lines joined without breaks, then CR LF.
-// Reports each failure through `mensagem` (font size 20) and returns its disparaSomErro: true
+// Reports each failure through the job state (font size 20) and returns its disparaSomErro: true
 // when something went wrong, also when the file does not exist (no message then).
-bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TMensagemImpressao& mensagem);
+bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoEtiqueta& mensagem);

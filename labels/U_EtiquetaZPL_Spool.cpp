@@ -188,7 +188,17 @@ void ImprimirSpoolRaw(const QString& fragmento, const QString& texto)
         qCWarning(lcImpressao) << "RAW job not ended:" << saida.erro;
 }
 
-int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMensagemImpressao& mensagem)
+namespace {
+
+void reportarSpool(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte)
+{
+    qCWarning(lcImpressao).noquote() << texto;
+    ReportarMensagem(estado, texto, tamanhoFonte);
+}
+
+} // namespace
+
+int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TEstadoEtiqueta& mensagem)
 {
     const QString nome = impressora.isEmpty() ? ImpressoraAtual() : impressora;
     const QString titulo = QFileInfo(arquivo).fileName();
@@ -197,7 +207,7 @@ int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMen
     // Each failure is reported once and ends the routine: the later steps cannot succeed then.
     if (!trabalho.AbrirImpressora(nome)) {
         const int codigo = TTrabalhoCups::CodigoErro();
-        mensagem.Reportar(
+        reportarSpool(mensagem, 
             QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão "
                            "Instale uma ou use impressão diretamente para porta da Impressora "
                            "selecionando por exemplo a porta \"LPT1\"!"),
@@ -206,7 +216,7 @@ int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMen
     }
     if (!trabalho.CriarTrabalho(titulo)) {
         const int codigo = TTrabalhoCups::CodigoErro();
-        mensagem.Reportar(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") +
+        reportarSpool(mensagem, QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!") +
                               codigoTecnico(codigo),
                           9);
         return codigo;
@@ -220,7 +230,7 @@ int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMen
         codigo = TTrabalhoCups::CodigoErro();
     if (codigo != 0) {
         qCWarning(lcImpressao) << "print file not transferred:" << arquivo << TTrabalhoCups::TextoErro();
-        mensagem.Reportar(
+        reportarSpool(mensagem, 
             QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!") +
                 codigoTecnico(codigo),
             9);
@@ -228,7 +238,7 @@ int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMen
     }
     if (!trabalho.Escalonar()) {
         const int codigo = TTrabalhoCups::CodigoErro();
-        mensagem.Reportar(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") +
+        reportarSpool(mensagem, QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!") +
                               codigoTecnico(codigo),
                           9);
         return codigo;

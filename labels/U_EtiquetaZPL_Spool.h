@@ -21,8 +21,8 @@ void ImprimirSpoolRaw(const QString& fragmento, const QString& texto);
 
 // Hands the print file, as it is, to `impressora` (empty: the current printer) as a RAW job.
 // Operation of the label job. Returns 0 when the job was scheduled, else the CUPS error code; a
-// failure is reported through `mensagem` in font size 9.
-int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TMensagemImpressao& mensagem);
+// failure is reported through the job state in font size 9.
+int ImprimirArquivoSpool(const QString& arquivo, const QString& impressora, TEstadoEtiqueta& mensagem);
 
 // A RAW job on the queue, opened when the job is created and scheduled when closed.
 std::unique_ptr<TSaidaImpressora> CriarSaidaFilaCups(const QString& fila);

@@ -16,27 +16,6 @@
 
 namespace {
 
-// The print routines' messages, shown through the job's message step.
-class TMensagemDoEstado : public TMensagemImpressao
-{
-public:
-    explicit TMensagemDoEstado(TEstadoEtiqueta& estado) : estado(estado)
-    {
-        ExibirMensagem = [this] {
-            this->estado.mensagemSincronizada = mensagemSincronizada;
-            this->estado.tamanhoFonteMsg = tamanhoFonteMsg;
-            this->estado.disparaSomErro = disparaSomErro;
-            ::ExibirMensagem(this->estado);
-        };
-    }
-
-    TMensagemDoEstado(const TMensagemDoEstado&) = delete;
-    TMensagemDoEstado& operator=(const TMensagemDoEstado&) = delete;
-
-private:
-    TEstadoEtiqueta& estado;
-};
-
 void abrirLayout(TQuery& layout, double idLayout)
 {
     layout.SQL().Assign({
@@ -79,11 +58,9 @@ bool imprimirModelo(const TEtiqueta& etiqueta, TEstadoEtiqueta& estado, TQuery& 
 // Prints the print file to the spooler or the port; true when it was sent.
 bool imprimirArquivo(const TEtiqueta& etiqueta, TEstadoEtiqueta& estado, const QString& arquivo)
 {
-    TMensagemDoEstado mensagem(estado);
     if (etiqueta.usaSpoolImpressora)
-        return ImprimirArquivoSpool(arquivo, QString(), mensagem) == 0;
-    estado.disparaSomErro = ImprimirArquivoPorta(arquivo, etiqueta.portaImpressora, mensagem);
-    return !estado.disparaSomErro;
+        return ImprimirArquivoSpool(arquivo, QString(), estado) == 0;
+    return !ImprimirArquivoPorta(arquivo, etiqueta.portaImpressora, estado);
 }
 
 // A field-list layout: rendered to the print file (or straight to the port), then the closing

@@ -107,7 +107,7 @@ TEST_F(ImpressoraTest, imprimirArquivoPorta_joinsTheLinesAndEndsWithCrLf)
 {
     ZplPrinterSimulator impressora;
     ASSERT_TRUE(impressora.start());
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
     mensagem.disparaSomErro = true;
 
     EXPECT_FALSE(
@@ -121,7 +121,7 @@ TEST_F(ImpressoraTest, imprimirArquivoPorta_joinsTheLinesAndEndsWithCrLf)
 
 TEST_F(ImpressoraTest, imprimirArquivoPorta_missingFile_failsWithoutMessage)
 {
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
 
     EXPECT_TRUE(ImprimirArquivoPorta(pasta.filePath(QStringLiteral("nao-existe.prn")),
                                      pasta.filePath(QStringLiteral("LPT1")), mensagem));
@@ -138,7 +138,7 @@ TEST_F(ImpressoraTest, imprimirArquivoPorta_portThatCannotBeOpened_showsOneMessa
     for (const QString& portaImpressora : portas) {
         SCOPED_TRACE(portaImpressora.toStdString());
         presenter->clear();
-        TMensagemImpressao mensagem;
+        TEstadoEtiqueta mensagem;
 
         EXPECT_TRUE(ImprimirArquivoPorta(arquivoImpressao("^XA^XZ"), portaImpressora, mensagem));
 
@@ -151,21 +151,6 @@ TEST_F(ImpressoraTest, imprimirArquivoPorta_portThatCannotBeOpened_showsOneMessa
         EXPECT_TRUE(mensagens[0].request.errorSound);
         EXPECT_EQ(mensagem.mensagemSincronizada, mensagens[0].request.text);
     }
-}
-
-TEST_F(ImpressoraTest, imprimirArquivoPorta_reportsThroughTheJobsMessageStep)
-{
-    TMensagemImpressao mensagem;
-    QStringList exibidas;
-    mensagem.ExibirMensagem = [&] { exibidas.append(mensagem.mensagemSincronizada); };
-    const QString portaImpressora = pasta.filePath(QStringLiteral("sem-pasta/LPT1"));
-
-    EXPECT_TRUE(ImprimirArquivoPorta(arquivoImpressao("^XA^XZ"), portaImpressora, mensagem));
-
-    EXPECT_EQ(exibidas, QStringList{QStringLiteral("Problemas ao abrir a porta ") + portaImpressora +
-                                    QStringLiteral(" da impressora !")});
-    EXPECT_EQ(mensagem.tamanhoFonteMsg, 20);
-    EXPECT_TRUE(presenter->messages().empty());
 }
 
 class CupsImpressoraTest : public ImpressoraTest
@@ -226,7 +211,7 @@ TEST_F(CupsImpressoraTest, cupsQueuePort_sendsTheTextAndCrLf)
 TEST_F(CupsImpressoraTest, imprimirArquivoPorta_generic_sendsTheJoinedLines)
 {
     adicionarFila(QStringLiteral("GENERIC_TEXT_ONLY"));
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
 
     EXPECT_FALSE(
         ImprimirArquivoPorta(arquivoImpressao("^XA\r\n^XZ\r\n"), QStringLiteral("GENERIC"), mensagem));
@@ -239,7 +224,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_handsTheFileAsItIsToTheQueue)
 {
     adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
     const QByteArray conteudo = "^XA\r\n^FDCaixa 12^FS\r\n^XZ\r\n";
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
 
     EXPECT_EQ(ImprimirArquivoSpool(arquivoImpressao(conteudo), QStringLiteral("ZEBRA_GENERIC"), mensagem), 0);
 
@@ -253,7 +238,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_currentPrinter_isTheOneGenericSe
     adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
     ImprimirSpoolRaw(QStringLiteral("generic"), QStringLiteral("^XA^XZ"));
     ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
 
     EXPECT_EQ(ImprimirArquivoSpool(arquivoImpressao("^XA^FD2^FS^XZ"), {}, mensagem), 0);
 
@@ -263,7 +248,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_currentPrinter_isTheOneGenericSe
 
 TEST_F(CupsImpressoraTest, imprimirArquivoSpool_noPrinter_reportsItOnceAndFails)
 {
-    TMensagemImpressao mensagem;
+    TEstadoEtiqueta mensagem;
 
     EXPECT_NE(ImprimirArquivoSpool(arquivoImpressao("^XA^XZ"), {}, mensagem), 0);
 
