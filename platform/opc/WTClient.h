@@ -1,0 +1,91 @@
+#pragma once
+
+/*
+ * WTClient.DLL: the OPC client library the station loads at run time from the host program's
+ * folder. This stand-in reaches a PLC simulator (tools/plc_simulator) over TCP.
+ *
+ * Where the PLC is: ConnectOPC's machine name, when not empty, as "host" or "host:port";
+ * otherwise the environment variable WTCLIENT_PLC_ADDRESS ("host:port" or "host"); otherwise
+ * 127.0.0.1:4840. A missing port is 4840. The server name must be one the PLC serves, else the
+ * connection is refused.
+ *
+ * Handles: connections, groups and items are numbered from 1. ConnectOPC gives -1 on failure;
+ * AddOPCGroup and AddOPCItem give 0. The other calls give 0 on success and -1 on failure.
+ * 8-bit names are Latin-1; variant text is UTF-8. Every call may be made from any thread; each
+ * waits at most WTCLIENT_TIMEOUT_MS for the PLC.
+ */
+
+#include <stdint.h>
+
+#if defined(WTCLIENT_BUILD)
+#define WTCLIENT_EXPORT __attribute__((visibility("default")))
+#else
+#define WTCLIENT_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define WTCLIENT_TIMEOUT_MS 3000
+#define WTCLIENT_DEFAULT_PORT 4840
+
+/* Variant types used here, numbered as in OLE. */
+#define WT_VT_EMPTY 0
+#define WT_VT_BSTR 8
+
+#define WT_VARIANT_TEXT_SIZE 256
+
+/* An OLE variant reduced to what the PLC items carry: empty, or a text. */
+typedef struct WTVariant
+{
+    uint16_t vt;
+    char text[WT_VARIANT_TEXT_SIZE]; /* zero-terminated UTF-8 when vt is WT_VT_BSTR */
+} WTVariant;
+
+/* 100-nanosecond intervals since 1601-01-01 UTC. */
+typedef struct WTFileTime
+{
+    uint32_t dwLowDateTime;
+    uint32_t dwHighDateTime;
+} WTFileTime;
+
+/* Quality of a read, as in OPC. */
+#define WT_QUALITY_BAD 0
+#define WT_QUALITY_GOOD 192
+
+WTCLIENT_EXPORT int32_t ConnectOPC(const char* machineName, const char* serverName, int32_t enableBuffering);
+WTCLIENT_EXPORT int32_t AddOPCGroup(int32_t connection, const char* groupName, int32_t* updateRate,
+                                    float* deadBand);
+WTCLIENT_EXPORT int32_t NumberOfOPCItems(int32_t connection);
+/* Copies the name of item `index` (from 0) into `buffer`, zero-terminated, cut to fit `bufferSize`. */
+WTCLIENT_EXPORT int32_t GetOPCItemName(int32_t connection, int32_t index, char* buffer, int32_t bufferSize);
+WTCLIENT_EXPORT int32_t AddOPCItem(int32_t connection, int32_t group, const char* itemName);
+/* On failure the value is empty and the quality bad. */
+WTCLIENT_EXPORT int32_t ReadOPCItem(int32_t connection, int32_t group, int32_t item, WTVariant* value,
+                                    WTFileTime* timeStamp, int32_t* quality);
+/* Days since 1899-12-30 in local time, the fraction being the time of day. */
+WTCLIENT_EXPORT int32_t ConvertFileTimeToVBDate(const WTFileTime* fileTime, double* date);
+/* `async` must be 0: every write is confirmed by the PLC before the call returns. */
+WTCLIENT_EXPORT int32_t WriteOPCItem(int32_t connection, int32_t group, int32_t item, const WTVariant* value,
+                                     int32_t async);
+WTCLIENT_EXPORT int32_t RemoveOPCItem(int32_t connection, int32_t group, int32_t item);
+WTCLIENT_EXPORT int32_t RemoveOPCGroup(int32_t connection, int32_t group);
+WTCLIENT_EXPORT int32_t DisconnectOPC(int32_t connection);
+
+/* The same entry points as pointers, for a caller that resolves them at run time. */
+typedef int32_t (*WTConnectOPC)(const char*, const char*, int32_t);
+typedef int32_t (*WTAddOPCGroup)(int32_t, const char*, int32_t*, float*);
+typedef int32_t (*WTNumberOfOPCItems)(int32_t);
+typedef int32_t (*WTGetOPCItemName)(int32_t, int32_t, char*, int32_t);
+typedef int32_t (*WTAddOPCItem)(int32_t, int32_t, const char*);
+typedef int32_t (*WTReadOPCItem)(int32_t, int32_t, int32_t, WTVariant*, WTFileTime*, int32_t*);
+typedef int32_t (*WTConvertFileTimeToVBDate)(const WTFileTime*, double*);
+typedef int32_t (*WTWriteOPCItem)(int32_t, int32_t, int32_t, const WTVariant*, int32_t);
+typedef int32_t (*WTRemoveOPCItem)(int32_t, int32_t, int32_t);
+typedef int32_t (*WTRemoveOPCGroup)(int32_t, int32_t);
+typedef int32_t (*WTDisconnectOPC)(int32_t);
+
+#ifdef __cplusplus
+}
+#endif
