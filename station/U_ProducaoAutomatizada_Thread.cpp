@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <stdexcept>
@@ -36,7 +35,6 @@ namespace {
 const QString Torfresma = QStringLiteral("Torfresma");
 const QString Aplipack = QStringLiteral("Aplipack");
 const QString Asuan = QStringLiteral("Asuan");
-const QString BibliotecaOPC = QStringLiteral("WTClient.DLL");
 
 // A copy of one of the screen's query components: same database name, same text.
 std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
@@ -78,11 +76,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
     if (vEsteira != Asuan) {
         VerificarPerifericos();
     } else {
-        try {
-            CarregarBibliotecaOPC();
-        } catch (const std::exception&) {
-            ErroConfiguracao(ErrosEstacao::ERROR_9994, idLinhaSelecionada);
-        }
+        PrepararPLC();
     }
 }
 
@@ -135,17 +129,6 @@ void TThreadLeitura::ErroConfiguracao(const QString& texto, int idLinhaProducao)
     GravarLog(LogCiclo::ErroConfiguracao(idLinhaProducao, texto));
 }
 
-void TThreadLeitura::CarregarBibliotecaOPC()
-{
-    const QString caminho = QDir(QCoreApplication::applicationDirPath()).filePath(BibliotecaOPC);
-    if (!QFileInfo::exists(caminho))
-        throw std::runtime_error(
-            ("Ocorreu uma falha na carga da biblioteca dinâmica \"" + BibliotecaOPC + "\"!").toStdString());
-    QLibrary biblioteca(caminho);
-    if (!biblioteca.load())
-        throw std::runtime_error(biblioteca.errorString().toStdString());
-}
-
 void TThreadLeitura::VerificarPerifericos()
 {
     Q_LinhaProducao->Close();
@@ -193,6 +176,10 @@ void TThreadLeitura::TerminateRequested()
     tela.vRetornoComPortLeitor.WakeWaiters();
     tela.vRetornossServerAutomatizacao.WakeWaiters();
     tela.vRetornossClientAutomatizacao.WakeWaiters();
+    {
+        std::lock_guard<std::mutex> lock(esperaPLC);
+    }
+    acordarPLC.notify_all();
 }
 
 QString TThreadLeitura::AguardarMensagemEsteira(const ReceiveCell& recebido)
@@ -217,6 +204,8 @@ QString TThreadLeitura::LerDadosCaixa()
     ciclo.vERRO.clear();
     if (vEsteira == Torfresma)
         return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
+    if (vEsteira == Asuan)
+        return LerDadosPLC();
     // The other suppliers' devices are not set up on this station: the turn waits for the stop.
     tela.vRetornoComPortLeitor.WaitUntil([](const QString&) { return false; },
                                          [this] { return Terminated(); });
@@ -400,8 +389,13 @@ void TThreadLeitura::FecharDispositivos()
 
 void TThreadLeitura::DesconectarThread()
 {
-    if (vEsteira == Asuan)
+    if (vEsteira == Asuan) {
+        if (opc) {
+            opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"));
+            opc->DesconectarOPC();
+        }
         return;
+    }
     pesagemAtiva = false;
     FecharDispositivos();
 }
@@ -410,8 +404,12 @@ void TThreadLeitura::Aguardando()
 {
     QLineEdit* edit = FEdit;
     const QString esteira = vEsteira;
+    if (esteira == Asuan) {
+        Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
+        return;
+    }
     Queue([edit, esteira] {
-        if (!edit || esteira == Asuan)
+        if (!edit)
             return;
         edit->setText(esteira == Aplipack
                           ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
@@ -423,8 +421,12 @@ void TThreadLeitura::Sincronizar()
 {
     QLineEdit* edit = FEdit;
     const QString esteira = vEsteira;
+    if (esteira == Asuan) {
+        Queue([this] { EscreverItemPronto(QStringLiteral("0")); });
+        return;
+    }
     Queue([edit, esteira] {
-        if (!edit || esteira == Asuan)
+        if (!edit)
             return;
         edit->setText(esteira == Aplipack ? QStringLiteral("Executando Processo...")
                                           : QStringLiteral("Lendo Peso..."));

@@ -3,9 +3,12 @@
 #include "runtime/TThread.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_EtiquetaCaixa.h"
+#include "station/U_ProducaoAutomatizada_OPC.h"
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 class QLineEdit;
@@ -43,7 +46,11 @@ private:
     void CriarConsultas();
     void VerificarPerifericos();
     void IniciarServidorTorfresma(const QString& host, int porta);
-    void CarregarBibliotecaOPC();
+    // The "Asuan" PLC: library, tag names, connection and items; configuration errors logged.
+    void PrepararPLC();
+    // One pass over the PLC's ready item; waits a scan period when no box is ready.
+    QString LerDadosPLC();
+    void EscreverItemPronto(const QString& valor);
     void ErroConfiguracao(const QString& texto, int idLinhaProducao);
 
     QString LerDadosCaixa();
@@ -76,6 +83,12 @@ private:
     QLineEdit* FEdit;
 
     std::unique_ptr<ServidorTorfresma> ssServerAutomatizacao;
+
+    std::unique_ptr<ClienteOPC> opc;
+    QString TagServer, TagIdent, TagRead, TagWrite;
+    int QtdeTagLeitura = 0;
+    std::mutex esperaPLC;
+    std::condition_variable acordarPLC;
 
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_InsereProducao_Automatica;

@@ -1,0 +1,99 @@
+// The reading thread's link to the "Asuan" conveyor PLC.
+#include "station/U_ProducaoAutomatizada_Thread.h"
+
+#include "database/TDatabase.h"
+#include "database/TQuery.h"
+#include "dialogs/MessagePresenter.h"
+#include "station/U_ProducaoAutomatizada.h"
+#include "station/U_ProducaoAutomatizada_CycleLog.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <chrono>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCycle)
+
+namespace {
+
+// The PLC is asked again after this pause when no box is ready (its scan period).
+constexpr std::chrono::milliseconds PeriodoLeituraPLC{50};
+
+// The library's folder: the connection parameter "OPC LIBRARY FOLDER", else the host's folder.
+QString PastaBibliotecaOPC(const QString& baseDados)
+{
+    const TDatabase* database = TDatabase::Find(baseDados);
+    const QString pasta = database ? database->ParamValue(QStringLiteral("OPC LIBRARY FOLDER")) : QString();
+    return pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
+}
+
+} // namespace
+
+void TThreadLeitura::PrepararPLC()
+{
+    QtdeTagLeitura = ClienteOPC::QtdeTagLeitura;
+    opc = std::make_unique<ClienteOPC>();
+    try {
+        opc->CarregarBiblioteca(PastaBibliotecaOPC(Q_Aux->DatabaseName()));
+        TQuery& plc = tela.Q_ParametrosPLC;
+        plc.Close();
+        plc.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
+        plc.ParamByName(QStringLiteral("estacao")).AsString(estacaoEtiqueta.nomeTerminal);
+        plc.Open();
+        TagServer = plc.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
+        TagIdent = plc.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
+        TagRead = plc.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).AsString();
+        TagWrite = plc.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "PLC set-up failed:" << e.what();
+        ErroConfiguracao(ErrosEstacao::ERROR_9994, idLinhaSelecionada);
+        return;
+    }
+
+    try {
+        opc->ConectarServidorOPC(TagServer);
+    } catch (const ErroOPC& e) {
+        MessageRequest aviso;
+        aviso.kind = MessageRequest::Kind::Warning;
+        aviso.caption = QStringLiteral(".:: Advertência ::.");
+        aviso.text = e.Message();
+        PresentMessage(aviso);
+        ciclo.vERRO = e.Message();
+        tela.vErroThread = true;
+        tela.vReiniciaThread = false;
+        return;
+    }
+
+    try {
+        opc->MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+    } catch (const ErroOPC& e) {
+        ErroConfiguracao(e.Message(), ciclo.vLinhaProducao);
+    }
+}
+
+QString TThreadLeitura::LerDadosPLC()
+{
+    QString leitura;
+    try {
+        if (opc && opc->Conectado())
+            leitura = opc->LerIdentificacaoCaixa();
+    } catch (const ErroOPC& e) {
+        ciclo.vERRO = e.Message();
+        return {};
+    }
+    if (!leitura.isEmpty()) {
+        // Taken at once, so that the PLC lowers its ready item before it is read again.
+        EscreverItemPronto(QStringLiteral("0"));
+        return leitura;
+    }
+    std::unique_lock<std::mutex> lock(esperaPLC);
+    acordarPLC.wait_for(lock, PeriodoLeituraPLC, [this] { return Terminated(); });
+    return {};
+}
+
+void TThreadLeitura::EscreverItemPronto(const QString& valor)
+{
+    if (opc && opc->Conectado() && !opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, valor))
+        qCWarning(lcCycle) << "PLC write item refused" << valor;
+}
