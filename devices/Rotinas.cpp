@@ -1,0 +1,298 @@
+#include "devices/Rotinas.h"
+
+#include "database/TQuery.h"
+#include "dialogs/MessagePresenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTcpServer>
+#include <QThread>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString arquivoCache = QStringLiteral("PORT.INI");
+
+const int taxasBalanca[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                            19200, 38400, 56000, 57600, 115200, 128000, 256000};
+const int taxasLeitor[] = {2400, 4800, 9600, 14400, 19200, 38400};
+
+template <std::size_t N> bool aceita(const int (&lista)[N], int valor)
+{
+    return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
+}
+
+void advertir(const QString& texto)
+{
+    MessageRequest aviso;
+    aviso.kind = MessageRequest::Kind::Warning;
+    aviso.caption = QStringLiteral(".:: Advertência ::.");
+    aviso.text = texto;
+    PresentMessage(aviso);
+}
+
+QString entreAspas(const QString& texto)
+{
+    return QStringLiteral("\"") + texto + QStringLiteral("\"");
+}
+
+void avisarPortaInexistente(const QString& porta)
+{
+    advertir(QStringLiteral("Porta de Comunicação parametrizada ") + entreAspas(porta) +
+             QStringLiteral(" não existe ou está indisponível."));
+}
+
+void avisarDispositivoDesconhecido()
+{
+    advertir(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
+}
+
+// Rates outside the device's list leave the port's rate; data bits outside 5 to 8 leave its value.
+void configurarPorta(TComPort& porta, bool leitor, int bitsSegundos, int bitsDados, double bitsParada,
+                     TParidadePeriferico paridade, TControleFluxo controleFluxo)
+{
+    if (leitor ? aceita(taxasLeitor, bitsSegundos) : aceita(taxasBalanca, bitsSegundos))
+        porta.BaudRate = bitsSegundos;
+    if (bitsDados >= 5 && bitsDados <= 8)
+        porta.DataBits = bitsDados;
+    porta.StopBits = bitsParada == 1     ? TComPort::sbOneStopBit
+                     : bitsParada == 1.5 ? TComPort::sbOne5StopBits
+                                         : TComPort::sbTwoStopBits;
+    switch (paridade) {
+    case ppNenhum:
+        porta.Parity = TComPort::prNone;
+        break;
+    case ppPar:
+        porta.Parity = TComPort::prEven;
+        break;
+    case ppImpar:
+        porta.Parity = TComPort::prOdd;
+        break;
+    case ppMarca:
+        porta.Parity = TComPort::prMark;
+        break;
+    case ppEspaco:
+        porta.Parity = TComPort::prSpace;
+        break;
+    }
+    porta.FlowControl = controleFluxo == cfHardware   ? TComPort::fcHardware
+                        : controleFluxo == cfSoftware ? TComPort::fcSoftware
+                                                      : TComPort::fcNone;
+}
+
+bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& parametros,
+                             const QString& pasta)
+{
+    if (parametros.Parametrizado) {
+        porta.Port = parametros.PortaComunicacao;
+        configurarPorta(porta, false, parametros.BitsSegundos, parametros.BitsDados, parametros.BitsParada,
+                        parametros.Paridade, parametros.ControleFluxo);
+    } else {
+        porta.LoadSettings(pasta + arquivoCache);
+    }
+    if (parametros.PortaComunicacao.isEmpty())
+        return false;
+    try {
+        if (!PortaExiste(parametros.PortaComunicacao)) {
+            avisarPortaInexistente(parametros.PortaComunicacao);
+            return false;
+        }
+        porta.Open();
+        porta.ClearBuffer(true, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void abrirBalancaRede(TClientSocket& socket, const TParametrizacaoPeriferico& parametros)
+{
+    try {
+        socket.Close();
+        QThread::msleep(250);
+        socket.Host = parametros.balancaIP;
+        socket.Port = parametros.balancaIpPorta;
+        socket.Open();
+    } catch (const std::exception& erro) {
+        advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + parametros.balancaIP +
+                 QStringLiteral(":") + QString::number(parametros.balancaIpPorta) + QStringLiteral("\r") +
+                 QString::fromUtf8(erro.what()));
+    }
+}
+
+// Waits, letting the user interface turn.
+void aguardarProcessando(int milissegundos)
+{
+    QThread::msleep(milissegundos);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+QString RetornaPastaTemporaria()
+{
+    const QString temporaria = QDir::tempPath();
+    if (!temporaria.isEmpty()) {
+        const QString pasta = QDir(temporaria).absolutePath() + QStringLiteral("/DELVANTA/");
+        if (QDir().mkpath(pasta))
+            return pasta;
+    }
+    const QString reserva = QStringLiteral("/tmp/VORMA/");
+    QDir().mkpath(reserva);
+    return reserva;
+}
+
+bool AbrirPortaBalanca(QObject* Dispositivo, TParametrizacaoPeriferico Parametros)
+{
+    const QString pasta = RetornaPastaTemporaria();
+    FecharPorta(Dispositivo);
+    if (auto* porta = qobject_cast<TComPort*>(Dispositivo))
+        return abrirPortaSerialBalanca(*porta, Parametros, pasta);
+    if (auto* socket = qobject_cast<TClientSocket*>(Dispositivo)) {
+        abrirBalancaRede(*socket, Parametros);
+        return false;
+    }
+    avisarDispositivoDesconhecido();
+    return false;
+}
+
+bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros)
+{
+    const QString pasta = RetornaPastaTemporaria();
+    FecharPorta(Porta);
+    auto* porta = qobject_cast<TComPort*>(Porta);
+    if (!porta) {
+        avisarDispositivoDesconhecido();
+        return false;
+    }
+    if (!Parametros.Parametrizado) {
+        porta->LoadSettings(pasta + arquivoCache);
+        Parametros.PortaComunicacaoLeitor = porta->Port;
+    }
+    if (!PortaExiste(Parametros.PortaComunicacaoLeitor)) {
+        avisarPortaInexistente(Parametros.PortaComunicacaoLeitor);
+        return false;
+    }
+    if (Parametros.Parametrizado) {
+        porta->Port = Parametros.PortaComunicacaoLeitor;
+        configurarPorta(*porta, true, Parametros.BitsSegundosLeitor, Parametros.BitsDadosLeitor,
+                        Parametros.BitsParadaLeitor, Parametros.ParidadeLeitor,
+                        Parametros.ControleFluxoLeitor);
+    }
+    try {
+        if (Pacote) {
+            Pacote->SetComPort(porta);
+            Pacote->StartString = Parametros.StringInicioLeitor.toLatin1();
+            Pacote->StopString = Parametros.StringFimLeitor.toLatin1();
+        }
+        porta->Open();
+        porta->ClearBuffer(true, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void FecharPorta(QObject* Dispositivo)
+{
+    if (auto* porta = qobject_cast<TComPort*>(Dispositivo)) {
+        if (!porta->Connected())
+            return;
+        SalvarConfiguracaoPorta(porta, QString(), arquivoCache);
+        porta->ClearBuffer(true, true);
+        porta->Close();
+    } else if (auto* socket = qobject_cast<TClientSocket*>(Dispositivo)) {
+        // A connection still being made is ended too, so that nothing connects after the close.
+        if (socket->socket().state() != QAbstractSocket::UnconnectedState)
+            socket->Close();
+    } else if (auto* servidor = qobject_cast<QTcpServer*>(Dispositivo)) {
+        if (servidor->isListening())
+            servidor->close();
+    }
+}
+
+void SalvarConfiguracaoPorta(QObject* Porta, const QString& Pasta, const QString& Arquivo)
+{
+    try {
+        const QString pasta = Pasta.trimmed().isEmpty() ? RetornaPastaTemporaria() : Pasta;
+        if (auto* porta = qobject_cast<TComPort*>(Porta))
+            porta->StoreSettings(pasta + Arquivo);
+    } catch (...) {
+    }
+}
+
+bool PortaExiste(const QString& Nome)
+{
+    return DispositivoSerialLivre(Nome);
+}
+
+bool AguardarConexao(TClientSocket* Socket)
+{
+    aguardarProcessando(300);
+    aguardarProcessando(300);
+    if (Socket->Active())
+        return true;
+    avisarPortaInexistente(Socket->Host + QStringLiteral(":") + QString::number(Socket->Port));
+    return false;
+}
+
+void TestarPortaBalanca(TComPort* Porta, const QString& Nome, QString& Lido)
+{
+    Lido.clear();
+    try {
+        Porta->Close();
+        Porta->Port = Nome;
+        Porta->Open();
+        for (int tentativa = 0; tentativa < 31; ++tentativa) {
+            const QByteArray recebido = Porta->ReadStr(1024, 4);
+            if (!recebido.isEmpty()) {
+                Lido = QString::fromLatin1(recebido);
+                break;
+            }
+        }
+    } catch (const EComPort&) {
+        Lido.clear();
+    }
+}
+
+void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta)
+{
+    if (Parametros.detectar_porta_serial != 1)
+        return;
+    QString encontrada;
+    QString lido;
+    TestarPortaBalanca(Porta, Porta->Port, lido);
+    for (int numero = 1; lido.isEmpty() && numero <= 20; ++numero) {
+        encontrada = QStringLiteral("COM") + QString::number(numero);
+        TestarPortaBalanca(Porta, encontrada, lido);
+    }
+    if (lido.isEmpty()) {
+        MessageRequest aviso;
+        aviso.kind = MessageRequest::Kind::Warning;
+        aviso.caption = QStringLiteral("Aviso");
+        aviso.text =
+            QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada "
+                           "na Estação de Trabalho!!");
+        PresentMessage(aviso);
+        return;
+    }
+    if (!encontrada.isEmpty() && encontrada != Parametros.PortaComunicacao)
+        GravarPortaSerialBalanca(Parametros, encontrada);
+}
+
+void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& Parametros, const QString& NomePorta)
+{
+    if (NomePorta.trimmed().isEmpty())
+        return;
+    TQuery query(QStringLiteral("data_base"));
+    query.SQL().Add(QStringLiteral(" begin  "));
+    query.SQL().Add(QStringLiteral(
+        "   vorma_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(:p_id_parametro_balanca_item, "));
+    query.SQL().Add(QStringLiteral("   :p_porta); "));
+    query.SQL().Add(QStringLiteral(" end; "));
+    query.ParamByName(QStringLiteral("p_id_parametro_balanca_item"))
+        .AsFloat(Parametros.id_parametro_balanca_item.toDouble());
+    query.ParamByName(QStringLiteral("p_porta")).AsString(NomePorta);
+    query.ExecSQL();
+}

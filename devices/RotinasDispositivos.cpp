@@ -1,0 +1,330 @@
+#include "devices/RotinasDispositivos.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSettings>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QMutex mapaMutex;
+TMapaPortasSerial& mapaAtual()
+{
+    static TMapaPortasSerial mapa;
+    return mapa;
+}
+
+const int taxasPadrao[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                           19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+// Opens the device for our lock: read/write, no controlling terminal, never created.
+int abrirDispositivo(const QString& caminho)
+{
+    return ::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The lock is an exclusive flock on the device itself: it is keyed by the device whatever name
+// reached it, holds across processes, and is not bypassed by root as the kernel's exclusive flag is.
+bool travar(int descritor)
+{
+    return ::flock(descritor, LOCK_EX | LOCK_NB) == 0;
+}
+
+QString textoStopBits(TComPort::TStopBits valor)
+{
+    switch (valor) {
+    case TComPort::sbOne5StopBits:
+        return QStringLiteral("1.5");
+    case TComPort::sbTwoStopBits:
+        return QStringLiteral("2");
+    default:
+        return QStringLiteral("1");
+    }
+}
+
+const char* const textosParidade[] = {"None", "Odd", "Even", "Mark", "Space"};
+const char* const textosFluxo[] = {"Hardware", "Software", "None", "Custom"};
+
+} // namespace
+
+TMapaPortasSerial MapaPortasSerial()
+{
+    QMutexLocker trava(&mapaMutex);
+    return mapaAtual();
+}
+
+void SetMapaPortasSerial(const TMapaPortasSerial& mapa)
+{
+    QMutexLocker trava(&mapaMutex);
+    mapaAtual() = mapa;
+}
+
+TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni)
+{
+    TMapaPortasSerial mapa;
+    QSettings ini(arquivoIni, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SerialPorts"));
+    mapa.modelo = ini.value(QStringLiteral("Pattern"), mapa.modelo).toString();
+    mapa.deslocamento = ini.value(QStringLiteral("Offset"), mapa.deslocamento).toInt();
+    for (const QString& chave : ini.childKeys())
+        if (chave.compare(QStringLiteral("Pattern"), Qt::CaseInsensitive) != 0 &&
+            chave.compare(QStringLiteral("Offset"), Qt::CaseInsensitive) != 0)
+            mapa.nomes.insert(chave.toUpper(), ini.value(chave).toString());
+    return mapa;
+}
+
+QString CaminhoDispositivoSerial(const QString& nome)
+{
+    const QString limpo = nome.trimmed();
+    QString caminho;
+    if (limpo.startsWith(u'/')) {
+        caminho = limpo;
+    } else {
+        const TMapaPortasSerial mapa = MapaPortasSerial();
+        static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        const auto encontrado = com.match(limpo);
+        if (mapa.nomes.contains(limpo.toUpper()))
+            caminho = mapa.nomes.value(limpo.toUpper());
+        else if (encontrado.hasMatch())
+            caminho = mapa.modelo.arg(encontrado.captured(1).toInt() + mapa.deslocamento);
+        else
+            caminho = QStringLiteral("/dev/") + limpo;
+    }
+    const QString canonico = QFileInfo(caminho).canonicalFilePath();
+    return canonico.isEmpty() ? caminho : canonico;
+}
+
+bool DispositivoSerialLivre(const QString& nome)
+{
+    if (nome.trimmed().isEmpty())
+        return false;
+    const int descritor = abrirDispositivo(CaminhoDispositivoSerial(nome));
+    if (descritor < 0)
+        return false;
+    const bool livre = travar(descritor);
+    ::close(descritor);
+    return livre;
+}
+
+TComPort::TComPort(QObject* parent) : QObject(parent)
+{
+    connect(&porta, &QSerialPort::readyRead, this, &TComPort::lerDisponivel);
+}
+
+TComPort::~TComPort()
+{
+    Close();
+}
+
+bool TComPort::Connected() const
+{
+    return porta.isOpen();
+}
+
+void TComPort::Open()
+{
+    if (Connected())
+        return;
+    const QString caminho = CaminhoDispositivoSerial(Port);
+    const int descritor = abrirDispositivo(caminho);
+    if (descritor < 0 || !travar(descritor)) {
+        if (descritor >= 0)
+            ::close(descritor);
+        throw EComPort(QStringLiteral("Unable to open com port %1 (%2)").arg(Port, caminho));
+    }
+    porta.setPortName(caminho);
+    aplicarConfiguracao();
+    if (!porta.open(QIODevice::ReadWrite)) {
+        const QString erro = porta.errorString();
+        ::close(descritor);
+        throw EComPort(QStringLiteral("Unable to open com port %1 (%2): %3").arg(Port, caminho, erro));
+    }
+    bloqueio = descritor;
+}
+
+void TComPort::Close()
+{
+    if (porta.isOpen())
+        porta.close();
+    if (bloqueio >= 0) {
+        ::close(bloqueio);
+        bloqueio = -1;
+    }
+}
+
+void TComPort::aplicarConfiguracao()
+{
+    porta.setBaudRate(BaudRate);
+    porta.setDataBits(static_cast<QSerialPort::DataBits>(DataBits));
+    // POSIX has no 1.5 stop bits: a UART sends 1.5 when asked for two with 5 data bits.
+    porta.setStopBits(StopBits == sbOneStopBit ? QSerialPort::OneStop : QSerialPort::TwoStop);
+    static const QSerialPort::Parity paridades[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                    QSerialPort::SpaceParity};
+    porta.setParity(paridades[Parity]);
+    porta.setFlowControl(FlowControl == fcHardware   ? QSerialPort::HardwareControl
+                         : FlowControl == fcSoftware ? QSerialPort::SoftwareControl
+                                                     : QSerialPort::NoFlowControl);
+}
+
+void TComPort::ClearBuffer(bool entrada, bool saida)
+{
+    if (!porta.isOpen())
+        return;
+    if (entrada) {
+        porta.clear(QSerialPort::Input);
+        porta.readAll();
+    }
+    if (saida)
+        porta.clear(QSerialPort::Output);
+}
+
+QByteArray TComPort::ReadStr(int maximo, int esperaMs)
+{
+    if (!porta.isOpen())
+        throw EComPort(QStringLiteral("Com port %1 is not open").arg(Port));
+    // the text is for this caller, not for the received-text signal
+    leituraDireta = true;
+    if (porta.bytesAvailable() == 0)
+        porta.waitForReadyRead(esperaMs);
+    leituraDireta = false;
+    return porta.read(maximo);
+}
+
+void TComPort::WriteStr(const QByteArray& dados)
+{
+    if (!porta.isOpen())
+        throw EComPort(QStringLiteral("Com port %1 is not open").arg(Port));
+    porta.write(dados);
+    porta.waitForBytesWritten(1000);
+}
+
+void TComPort::lerDisponivel()
+{
+    if (leituraDireta)
+        return;
+    const QByteArray dados = porta.readAll();
+    if (!dados.isEmpty())
+        emit dadosRecebidos(dados);
+}
+
+void TComPort::StoreSettings(const QString& arquivoIni) const
+{
+    QSettings ini(arquivoIni, QSettings::IniFormat);
+    ini.beginGroup(objectName());
+    ini.setValue(QStringLiteral("Port"), Port);
+    const bool padrao =
+        std::find(std::begin(taxasPadrao), std::end(taxasPadrao), BaudRate) != std::end(taxasPadrao);
+    ini.setValue(QStringLiteral("BaudRate"), padrao ? QString::number(BaudRate) : QStringLiteral("Custom"));
+    if (padrao)
+        ini.remove(QStringLiteral("CustomBaudRate"));
+    else
+        ini.setValue(QStringLiteral("CustomBaudRate"), BaudRate);
+    ini.setValue(QStringLiteral("StopBits"), textoStopBits(StopBits));
+    ini.setValue(QStringLiteral("DataBits"), QString::number(DataBits));
+    ini.setValue(QStringLiteral("Parity"), QLatin1String(textosParidade[Parity]));
+    ini.setValue(QStringLiteral("FlowControl"), QLatin1String(textosFluxo[FlowControl]));
+    ini.endGroup();
+    ini.sync();
+}
+
+void TComPort::LoadSettings(const QString& arquivoIni)
+{
+    QSettings ini(arquivoIni, QSettings::IniFormat);
+    ini.beginGroup(objectName());
+    Port = ini.value(QStringLiteral("Port"), Port).toString();
+    const QString taxa = ini.value(QStringLiteral("BaudRate")).toString();
+    if (taxa == QStringLiteral("Custom"))
+        BaudRate = ini.value(QStringLiteral("CustomBaudRate"), BaudRate).toInt();
+    else if (bool ok = false; taxa.toInt(&ok), ok)
+        BaudRate = taxa.toInt();
+    const QString parada = ini.value(QStringLiteral("StopBits")).toString();
+    if (parada == QStringLiteral("1"))
+        StopBits = sbOneStopBit;
+    else if (parada == QStringLiteral("1.5"))
+        StopBits = sbOne5StopBits;
+    else if (parada == QStringLiteral("2"))
+        StopBits = sbTwoStopBits;
+    const int dados = ini.value(QStringLiteral("DataBits")).toInt();
+    if (dados >= 5 && dados <= 8)
+        DataBits = dados;
+    const QString paridade = ini.value(QStringLiteral("Parity")).toString();
+    for (int i = 0; i < static_cast<int>(std::size(textosParidade)); ++i)
+        if (paridade == QLatin1String(textosParidade[i]))
+            Parity = static_cast<TParityBits>(i);
+    const QString fluxo = ini.value(QStringLiteral("FlowControl")).toString();
+    for (int i = 0; i < static_cast<int>(std::size(textosFluxo)); ++i)
+        if (fluxo == QLatin1String(textosFluxo[i]))
+            FlowControl = static_cast<TFlowControl>(i);
+}
+
+TComDataPacket::TComDataPacket(QObject* parent) : QObject(parent) {}
+
+void TComDataPacket::SetComPort(TComPort* porta)
+{
+    disconnect(ligacao);
+    buffer.clear();
+    comPort = porta;
+    if (porta)
+        ligacao = connect(porta, &TComPort::dadosRecebidos, this, &TComDataPacket::Receber);
+}
+
+void TComDataPacket::Receber(const QByteArray& dados)
+{
+    buffer += dados;
+    for (;;) {
+        if (!StartString.isEmpty()) {
+            const int inicio = buffer.indexOf(StartString);
+            if (inicio < 0) {
+                // keep a tail that may be the beginning of the start string
+                buffer = buffer.right(StartString.size() - 1);
+                return;
+            }
+            buffer.remove(0, inicio);
+        }
+        const int deslocamento = StartString.size();
+        if (StopString.isEmpty()) {
+            if (buffer.size() > deslocamento) {
+                emit Packet(buffer.mid(deslocamento));
+                buffer.clear();
+            }
+            return;
+        }
+        const int fim = buffer.indexOf(StopString, deslocamento);
+        if (fim < 0) {
+            if (buffer.size() > MaxBufferSize)
+                buffer.clear();
+            return;
+        }
+        const QByteArray pacote = buffer.mid(deslocamento, fim - deslocamento);
+        buffer.remove(0, fim + StopString.size());
+        emit Packet(pacote);
+    }
+}
+
+TClientSocket::TClientSocket(QObject* parent) : QObject(parent) {}
+
+bool TClientSocket::Active() const
+{
+    return tcp.state() == QAbstractSocket::ConnectedState;
+}
+
+void TClientSocket::Open()
+{
+    if (Host.trimmed().isEmpty())
+        throw ESocketError(QStringLiteral("Host not found"));
+    if (Port < 1 || Port > 65535)
+        throw ESocketError(QStringLiteral("Invalid port %1").arg(Port));
+    tcp.connectToHost(Host, static_cast<quint16>(Port));
+}
+
+void TClientSocket::Close()
+{
+    tcp.abort();
+}

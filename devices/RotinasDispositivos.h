@@ -1,0 +1,176 @@
+#pragma once
+
+#include "database/Exception.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSerialPort>
+#include <QString>
+#include <QTcpSocket>
+
+// The station's device components. They live on the user-interface thread, are owned by it
+// (QObject parents) and are handed to the port routines as QObject*, which tell them apart by
+// their class:
+// - TComPort: a serial port whose settings (ERP port name, rate, data bits, stop bits, parity,
+//   flow control) are kept apart from the open QSerialPort, so they can be set while closed and
+//   stored in the port cache file.
+// - TComDataPacket: the packet splitter bound to a TComPort: the text between its start and stop
+//   strings, both excluded, at most 1024 characters buffered.
+// - TClientSocket: a non-blocking TCP client with its host and port.
+// - a QTcpServer serves as the server socket.
+
+// Raised by TComPort when its device does not exist or cannot be opened.
+class EComPort : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Raised by TClientSocket when a connection cannot be started.
+class ESocketError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// How a port name stored in the ERP becomes a device path. A name that starts with "/" is a path;
+// a name listed in `nomes` (upper case) takes its path; "COMn" becomes `modelo` with n + deslocamento
+// in place of "%1" ("COM1" is /dev/ttyS0 by default); any other name is taken under /dev.
+struct TMapaPortasSerial
+{
+    QString modelo = QStringLiteral("/dev/ttyS%1");
+    int deslocamento = -1;
+    QMap<QString, QString> nomes;
+};
+
+TMapaPortasSerial MapaPortasSerial();
+void SetMapaPortasSerial(const TMapaPortasSerial& mapa);
+// Reads the map from the section [SerialPorts] of an INI file: "Pattern", "Offset", and "COMn=path"
+// entries; keys that are missing keep their default.
+TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni);
+// The device path of a port name, its symbolic links resolved when it exists.
+QString CaminhoDispositivoSerial(const QString& nome);
+
+// Whether the device can be opened now for reading and writing by this process without sharing:
+// it exists, opens, and nobody holds our device lock on it (every TComPort that is open holds it).
+bool DispositivoSerialLivre(const QString& nome);
+
+class TComPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TStopBits
+    {
+        sbOneStopBit,
+        sbOne5StopBits,
+        sbTwoStopBits
+    };
+    enum TParityBits
+    {
+        prNone,
+        prOdd,
+        prEven,
+        prMark,
+        prSpace
+    };
+    enum TFlowControl
+    {
+        fcHardware,
+        fcSoftware,
+        fcNone,
+        fcCustom
+    };
+
+    explicit TComPort(QObject* parent = nullptr);
+    ~TComPort() override;
+
+    // A fresh port: COM1, 9600 baud, 8 data bits, one stop bit, no parity, no flow control.
+    QString Port = QStringLiteral("COM1");
+    int BaudRate = 9600;
+    int DataBits = 8;
+    TStopBits StopBits = sbOneStopBit;
+    TParityBits Parity = prNone;
+    TFlowControl FlowControl = fcNone;
+
+    bool Connected() const;
+    // Opens the device of Port with the settings; raises EComPort when it does not exist or is
+    // busy. Takes the device lock for as long as the port is open.
+    void Open();
+    void Close();
+    void ClearBuffer(bool entrada, bool saida);
+    // Whatever text has arrived, at most `maximo` characters, waiting up to `esperaMs` for some.
+    QByteArray ReadStr(int maximo, int esperaMs);
+    void WriteStr(const QByteArray& dados);
+
+    // The basic settings in the INI file, in the section named after the component (objectName;
+    // the empty name is QSettings' top level, "[General]").
+    void StoreSettings(const QString& arquivoIni) const;
+    void LoadSettings(const QString& arquivoIni);
+
+    QSerialPort& serial() { return porta; }
+
+signals:
+    // Text received while the port is open (the event loop must turn).
+    void dadosRecebidos(const QByteArray& dados);
+
+private:
+    void aplicarConfiguracao();
+    void lerDisponivel();
+
+    QSerialPort porta;
+    int bloqueio = -1; // our own descriptor holding the device lock
+    bool leituraDireta = false;
+};
+
+class TComDataPacket : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxBufferSize = 1024;
+
+    explicit TComDataPacket(QObject* parent = nullptr);
+
+    // Binds the splitter to a port (nullptr unbinds); the buffer is emptied.
+    void SetComPort(TComPort* porta);
+    TComPort* ComPort() const { return comPort; }
+    QByteArray StartString;
+    QByteArray StopString;
+
+    // Feeds received text; each complete packet is emitted. Public so that tests and simulators may
+    // drive the splitter without a device.
+    void Receber(const QByteArray& dados);
+
+signals:
+    void Packet(const QByteArray& pacote);
+
+private:
+    QPointer<TComPort> comPort;
+    QMetaObject::Connection ligacao;
+    QByteArray buffer;
+};
+
+class TClientSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TClientSocket(QObject* parent = nullptr);
+
+    QString Host;
+    int Port = 0;
+
+    bool Active() const;
+    // Starts connecting (non-blocking); raises ESocketError without a host or with a port outside
+    // 1 to 65535.
+    void Open();
+    void Close();
+
+    QTcpSocket& socket() { return tcp; }
+
+private:
+    QTcpSocket tcp;
+};

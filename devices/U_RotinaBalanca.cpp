@@ -1,0 +1,263 @@
+#include "devices/U_RotinaBalanca.h"
+
+#include "devices/RotinasTexto.h"
+#include "runtime/DelphiStrings.h"
+#include "runtime/FloatText.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcBalanca, "devices.scale")
+
+namespace {
+
+// The stations use the comma as decimal separator; weights are read with it whatever the machine.
+constexpr QChar SeparadorDecimal = u',';
+// Frame length for reassembly when no buffer size is configured.
+constexpr int TamanhoFramePadrao = 25;
+// The reassembly buffer keeps at most this many characters.
+constexpr int LimiteBufferSerial = 200;
+
+QString SemQuebras(QString texto)
+{
+    texto.remove(u'\r');
+    texto.remove(u'\n');
+    return texto;
+}
+
+void RemovePrimeiro(QString& texto, QChar caracter)
+{
+    const qsizetype posicao = texto.indexOf(caracter);
+    if (posicao >= 0)
+        texto.remove(posicao, 1);
+}
+
+// A numeric field of a frame: one comma and one point are taken as separators and dropped; a sign,
+// a letter, a second comma or a third point makes the field unreadable, and so does a blank inside.
+bool LerCampoNumerico(QString campo, double& valor)
+{
+    RemovePrimeiro(campo, u',');
+    RemovePrimeiro(campo, u'.');
+    QString comparacao = campo;
+    RemovePrimeiro(comparacao, u'.');
+    comparacao.remove(u' ');
+    if (SomenteNumeros(campo) != comparacao)
+        return false;
+    return TryStrToFloat(campo, valor, SeparadorDecimal);
+}
+
+// Capture protocol 2 frames: one pair of brackets, one point and at most a leading "U".
+bool Protocolo2Aceita(QString texto)
+{
+    RemovePrimeiro(texto, u'[');
+    RemovePrimeiro(texto, u']');
+    if (texto.contains(u'[') || texto.contains(u']'))
+        return false;
+    RemovePrimeiro(texto, u'.');
+    if (texto.contains(u'.'))
+        return false;
+    if (Pos(QStringLiteral("U"), texto) >= 2)
+        return false;
+    RemovePrimeiro(texto, u'U');
+    return !texto.contains(u'U');
+}
+
+QString TextoDoVariant(const QVariant& valor)
+{
+    if (valor.isNull())
+        return {};
+    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
+        return FloatToStr(valor.toDouble());
+    return valor.toString();
+}
+
+} // namespace
+
+void TBalanca::processarString(const QVariant& stringBalanca)
+{
+    const QString s = TextoDoVariant(stringBalanca);
+    FStringProcessada = false;
+
+    if (FTamanhoBuffer > 0 && s.size() != FTamanhoBuffer) {
+        qCDebug(lcBalanca) << "frame of length" << s.size() << "instead of" << FTamanhoBuffer;
+        Restaurar();
+        return;
+    }
+
+    if (FFormaEnvioPeso == 1) {
+        const double sequencia = ExtrairSequenciaPesagem(s);
+        if (sequencia != vSeqPesagemAnterior) {
+            // A new weighing has begun: its weight comes with the next frames.
+            FPesoAnterior = FPeso;
+            FPesoEstavel = true;
+            FPeso = 0;
+            QuantidadeVezesPesoVerificado = 0;
+            FStringProcessada = true;
+            vSeqPesagemAnterior = sequencia;
+            return;
+        }
+    }
+
+    if (FProtocoloCapturaPeso == 2) {
+        if (!Protocolo2Aceita(s)) {
+            qCDebug(lcBalanca) << "frame rejected:" << s;
+            Restaurar();
+            return;
+        }
+        FStringProcessada = true;
+    }
+
+    try {
+        if (FProtocoloCapturaPeso == 2) {
+            FPeso = ExtrairPesoProtocolo2(s);
+            ConfirmarProtocolo2();
+            return;
+        }
+        FPeso = ExtrairPeso(s);
+        ContarRepeticao(QuantidadeVezesPesoVerificado, FPeso == FPesoAnterior);
+        FPesoEstavel = DecidirEstabilidade(s);
+        FPesoAnterior = FPeso;
+        FPesoEstavelAnterior = FPesoEstavel;
+        FStringProcessada = true;
+    } catch (...) {
+        qCWarning(lcBalanca) << "failure processing the frame" << s;
+        Restaurar();
+    }
+}
+
+QString TBalanca::geraStringLeitura(const QString& str)
+{
+    QString frame;
+    try {
+        const int tamanho = FTamanhoBuffer != 0 ? FTamanhoBuffer : TamanhoFramePadrao;
+        FStringSerial += str;
+        if (FStringSerial.size() < tamanho)
+            return {};
+
+        const bool codigoValido = FCaracterInicioString >= 0 && FCaracterInicioString <= 0xFFFF;
+        const int inicio =
+            codigoValido ? Pos(QString(QChar(char16_t(FCaracterInicioString))), FStringSerial) : 0;
+        if (inicio > 0) {
+            if (FStringSerial.size() - inicio < tamanho) {
+                Delete(FStringSerial, 1, inicio - 1);
+            } else {
+                frame = Copy(FStringSerial, inicio + 1, tamanho);
+                Delete(FStringSerial, 1, inicio + tamanho);
+            }
+        }
+        if (FStringSerial.size() > LimiteBufferSerial)
+            FStringSerial = FStringSerial.right(LimiteBufferSerial);
+    } catch (...) {
+        qCWarning(lcBalanca) << "failure reassembling the network frame";
+        FStringSerial.clear();
+        frame.clear();
+    }
+    return frame;
+}
+
+QString TBalanca::ExtrairCaracterEstabilizacao(const QString& texto) const
+{
+    return Copy(SemQuebras(texto), FPosicaoCaracterEstabilizacao, 1);
+}
+
+float TBalanca::FatorDecimal() const
+{
+    return std::pow(10.0f, static_cast<float>(FCasasDecimaisPeso));
+}
+
+double TBalanca::ExtrairPeso(const QString& texto) const
+{
+    double valor = 0;
+    if (!LerCampoNumerico(Copy(SemQuebras(texto), FPosicaoInicioPeso, FTamanhoPeso), valor))
+        return FPesoAnterior;
+    return valor / FatorDecimal();
+}
+
+double TBalanca::ExtrairSequenciaPesagem(const QString& texto)
+{
+    const QString semQuebras = SemQuebras(texto);
+    // The indicator runs up to and including the first blank; the weight field follows it.
+    const QString resto = Copy(semQuebras, FPosicaoInicioIndicadorPesagem, std::numeric_limits<int>::max());
+    FTamanhoIndicadorPesagem = static_cast<qint16>(Pos(QStringLiteral(" "), resto));
+    FPosicaoInicioPeso = static_cast<qint16>(FPosicaoInicioIndicadorPesagem + FTamanhoIndicadorPesagem);
+
+    double sequencia = 0;
+    if (!LerCampoNumerico(Copy(semQuebras, FPosicaoInicioIndicadorPesagem, FTamanhoIndicadorPesagem),
+                          sequencia))
+        return vSeqPesagemAnterior;
+    return sequencia;
+}
+
+double TBalanca::ExtrairPesoProtocolo2(const QString& texto)
+{
+    QString valor = SemQuebras(texto);
+    RemovePrimeiro(valor, u'[');
+    RemovePrimeiro(valor, u']');
+    valor.replace(u'.', SeparadorDecimal);
+
+    // A leading "U" marks an unstable weight.
+    const QChar primeiro = valor.isEmpty() ? QChar() : valor.front();
+    FPesoEstavel = primeiro == u'-' || (primeiro >= u'0' && primeiro <= u'9');
+    if (primeiro == u'U')
+        valor.remove(0, 1);
+
+    double peso = 0;
+    if (!TryStrToFloat(valor, peso, SeparadorDecimal))
+        return FPesoAnterior;
+
+    ContarRepeticao(QuantidadeVezesPesoVerificado, peso == FPesoAnterior);
+    if (FUtilizaEstabilizacaoBalanca == 0 && QuantidadeVezesPesoVerificado < FQuantidadeVerificacoesPeso)
+        FPesoEstavel = false;
+    if (FQuantidadeVerificacoesPeso == 0 && FUtilizaEstabilizacaoBalanca == 0)
+        FPesoEstavel = false;
+    FPesoAnterior = FPeso;
+    return peso;
+}
+
+void TBalanca::Restaurar()
+{
+    FPeso = FPesoAnterior;
+    FPesoEstavel = FPesoEstavelAnterior;
+}
+
+void TBalanca::ContarRepeticao(qint32& contador, bool repetiu)
+{
+    if (!repetiu)
+        contador = 0;
+    else if (contador < std::numeric_limits<qint32>::max())
+        ++contador;
+}
+
+bool TBalanca::DecidirEstabilidade(const QString& texto) const
+{
+    bool estavel = false;
+    if (FFormaEnvioPeso == 1)
+        estavel = true;
+    else if (FUtilizaEstabilizacaoBalanca == 1)
+        estavel = ExtrairCaracterEstabilizacao(texto) == FCaracterPesoEstavel;
+    else if (FUtilizaEstabilizacaoBalanca == 0)
+        estavel = QuantidadeVezesPesoVerificado >= FQuantidadeVerificacoesPeso;
+
+    if (FQuantidadeVerificacoesPeso == 0 && FUtilizaEstabilizacaoBalanca == 0)
+        estavel = false;
+    if (FUtilizaProtocoloPrt1)
+        estavel = true;
+    return estavel;
+}
+
+// A capture protocol 2 weight counts only after three equal frames in a row; until then the last
+// accepted weight and its stability stay.
+void TBalanca::ConfirmarProtocolo2()
+{
+    ContarRepeticao(QuantidadeChecagemPeso, FPeso == FPesoAnteriorChecagem);
+    FPesoAnteriorChecagem = FPeso;
+    if (QuantidadeChecagemPeso >= 2) {
+        FStringProcessada = true;
+        FPesoAnterior = FPeso;
+        FPesoEstavelAnterior = FPesoEstavel;
+    } else {
+        FStringProcessada = false;
+        Restaurar();
+    }
+}

@@ -1,0 +1,409 @@
+#include "devices/Rotinas.h"
+#include "tests/devices/PseudoTerminal.h"
+#include "tests/support/DemoPlantFixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The cache folder under a temporary TMPDIR, and the default port map restored afterwards.
+class PortasTest : public ::testing::Test
+{
+protected:
+    PortasTest() : tmpdirAnterior(qgetenv("TMPDIR")) { qputenv("TMPDIR", temporaria.path().toLocal8Bit()); }
+
+    ~PortasTest() override
+    {
+        qputenv("TMPDIR", tmpdirAnterior);
+        SetMapaPortasSerial(TMapaPortasSerial());
+        SetMessagePresenter(nullptr);
+    }
+
+    QString arquivoCache() const { return temporaria.path() + QStringLiteral("/DELVANTA/PORT.INI"); }
+
+    static TParametrizacaoPeriferico parametrosSerial(const QString& porta)
+    {
+        TParametrizacaoPeriferico p;
+        p.Parametrizado = true;
+        p.PortaComunicacao = porta;
+        p.BitsSegundos = 19200;
+        p.BitsDados = 7;
+        p.BitsParada = 2;
+        p.Paridade = ppImpar;
+        p.ControleFluxo = cfSoftware;
+        return p;
+    }
+
+    std::vector<QString> mensagens() const
+    {
+        std::vector<QString> textos;
+        for (const auto& mensagem : presenter->messages())
+            textos.push_back(mensagem.request.text);
+        return textos;
+    }
+
+    void instalarPresenter() { SetMessagePresenter(presenter); }
+
+    QTemporaryDir temporaria;
+    QByteArray tmpdirAnterior;
+    std::shared_ptr<RecordingMessagePresenter> presenter = std::make_shared<RecordingMessagePresenter>();
+};
+
+QString mensagemPortaInexistente(const QString& porta)
+{
+    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
+           QStringLiteral("\" não existe ou está indisponível.");
+}
+
+TEST_F(PortasTest, cacheFolderIsUnderTheTemporaryFolderOrFallsBack)
+{
+    EXPECT_EQ(RetornaPastaTemporaria(), temporaria.path() + QStringLiteral("/DELVANTA/"));
+    EXPECT_TRUE(QFileInfo(temporaria.path() + QStringLiteral("/DELVANTA")).isDir());
+
+    qputenv("TMPDIR", "/proc/sem-pasta-temporaria");
+    EXPECT_EQ(RetornaPastaTemporaria(), QStringLiteral("/tmp/VORMA/"));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/tmp/VORMA")).isDir());
+}
+
+TEST_F(PortasTest, closingAnOpenScalePortWritesTheCacheKeys)
+{
+    instalarPresenter();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_FALSE(QFileInfo::exists(arquivoCache()));
+
+    FecharPorta(&porta);
+    EXPECT_FALSE(porta.Connected());
+    QSettings ini(arquivoCache(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Port")).toString(), pty.A());
+    EXPECT_EQ(ini.value(QStringLiteral("BaudRate")).toString(), QStringLiteral("19200"));
+    EXPECT_FALSE(ini.contains(QStringLiteral("CustomBaudRate")));
+    EXPECT_EQ(ini.value(QStringLiteral("StopBits")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(ini.value(QStringLiteral("DataBits")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(ini.value(QStringLiteral("Parity")).toString(), QStringLiteral("Odd"));
+    EXPECT_EQ(ini.value(QStringLiteral("FlowControl")).toString(), QStringLiteral("Software"));
+    EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_F(PortasTest, closingAPortThatIsNotOpenLeavesTheCacheAlone)
+{
+    TComPort porta;
+    FecharPorta(&porta);
+    EXPECT_FALSE(QFileInfo::exists(arquivoCache()));
+}
+
+TEST_F(PortasTest, customRateIsStoredWithItsNumberAndReadBack)
+{
+    TComPort porta;
+    porta.Port = QStringLiteral("COM7");
+    porta.BaudRate = 12345;
+    porta.StopBits = TComPort::sbOne5StopBits;
+    porta.Parity = TComPort::prMark;
+    SalvarConfiguracaoPorta(&porta, temporaria.path() + QStringLiteral("/"), QStringLiteral("OUTRO.INI"));
+
+    QSettings ini(temporaria.path() + QStringLiteral("/OUTRO.INI"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("BaudRate")).toString(), QStringLiteral("Custom"));
+    EXPECT_EQ(ini.value(QStringLiteral("CustomBaudRate")).toInt(), 12345);
+    EXPECT_EQ(ini.value(QStringLiteral("StopBits")).toString(), QStringLiteral("1.5"));
+
+    TComPort lida;
+    lida.LoadSettings(temporaria.path() + QStringLiteral("/OUTRO.INI"));
+    EXPECT_EQ(lida.Port, QStringLiteral("COM7"));
+    EXPECT_EQ(lida.BaudRate, 12345);
+    EXPECT_EQ(lida.StopBits, TComPort::sbOne5StopBits);
+    EXPECT_EQ(lida.Parity, TComPort::prMark);
+}
+
+TEST_F(PortasTest, busyPseudoTerminalDoesNotExistUnderAnyOfItsNames)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TMapaPortasSerial mapa;
+    mapa.nomes.insert(QStringLiteral("COM2"), pty.A());
+    SetMapaPortasSerial(mapa);
+    EXPECT_TRUE(PortaExiste(pty.A()));
+    EXPECT_TRUE(PortaExiste(QStringLiteral("com2")));
+
+    TComPort porta;
+    porta.Port = QStringLiteral("COM2");
+    porta.Open();
+    EXPECT_FALSE(PortaExiste(pty.A()));
+    EXPECT_FALSE(PortaExiste(QStringLiteral("COM2")));
+    EXPECT_FALSE(PortaExiste(QFileInfo(pty.A()).canonicalFilePath()));
+    TComPort segunda;
+    segunda.Port = pty.A();
+    EXPECT_THROW(segunda.Open(), EComPort);
+
+    porta.Close();
+    EXPECT_TRUE(PortaExiste(pty.A()));
+    EXPECT_FALSE(PortaExiste(temporaria.path() + QStringLiteral("/nada")));
+    EXPECT_FALSE(PortaExiste(QString()));
+}
+
+TEST_F(PortasTest, scalePortThatIsMissingOrBusyIsReported)
+{
+    instalarPresenter();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort ocupante;
+    ocupante.Port = pty.A();
+    ocupante.Open();
+    const QString inexistente = temporaria.path() + QStringLiteral("/nada");
+
+    TComPort porta;
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(inexistente)));
+    EXPECT_FALSE(porta.Connected());
+    EXPECT_EQ(mensagens(), (std::vector<QString>{mensagemPortaInexistente(pty.A()),
+                                                 mensagemPortaInexistente(inexistente)}));
+    EXPECT_EQ(presenter->messages().front().request.caption, QStringLiteral(".:: Advertência ::."));
+}
+
+TEST_F(PortasTest, deviceOfAnotherKindIsRefused)
+{
+    instalarPresenter();
+    QObject outro;
+    TComDataPacket pacote;
+    EXPECT_FALSE(AbrirPortaBalanca(&outro, parametrosSerial(QStringLiteral("COM1"))));
+    EXPECT_FALSE(AbrirPortaLeitor(&outro, &pacote, parametrosSerial(QStringLiteral("COM1"))));
+    const QString m4 = QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+    EXPECT_EQ(mensagens(), (std::vector<QString>{m4, m4}));
+}
+
+TEST_F(PortasTest, readerDeliversPacketsBetweenItsStringsAndKeepsAnUnlistedRate)
+{
+    instalarPresenter();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacaoLeitor = pty.A();
+    p.BitsSegundosLeitor = 1200;
+    p.BitsDadosLeitor = 8;
+    p.BitsParadaLeitor = 1;
+    p.StringInicioLeitor = QStringLiteral("<");
+    p.StringFimLeitor = QStringLiteral("\r");
+    TComPort porta;
+    porta.BaudRate = 4800;
+    TComDataPacket pacote;
+    std::vector<QByteArray> pacotes;
+    QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
+
+    ASSERT_TRUE(AbrirPortaLeitor(&porta, &pacote, p));
+    EXPECT_EQ(porta.BaudRate, 4800);
+    ASSERT_TRUE(pty.EscreverEmB("lixo<7891234\r<55"));
+    QDeadlineTimer prazo(2000);
+    while (pacotes.empty() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pacotes, std::vector<QByteArray>{QByteArray("7891234")});
+    EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)
+{
+    instalarPresenter();
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaComunicacao = QStringLiteral("I");
+    p.balancaIP = QStringLiteral("127.0.0.1");
+    p.balancaIpPorta = servidor.serverPort();
+    TClientSocket socket;
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
+    EXPECT_TRUE(AguardarConexao(&socket));
+    EXPECT_TRUE(mensagens().empty());
+
+    const quint16 livre = servidor.serverPort();
+    servidor.close();
+    FecharPorta(&socket);
+    EXPECT_FALSE(socket.Active());
+    p.balancaIpPorta = livre;
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
+    EXPECT_FALSE(AguardarConexao(&socket));
+    EXPECT_EQ(mensagens(), std::vector<QString>{mensagemPortaInexistente(QStringLiteral("127.0.0.1:") +
+                                                                         QString::number(livre))});
+}
+
+TEST_F(PortasTest, networkScaleWithoutAddressIsReported)
+{
+    instalarPresenter();
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaIpPorta = 9301;
+    TClientSocket socket;
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_TRUE(mensagens().front().startsWith(
+        QStringLiteral("Não foi possível abrir a porta de comunicação \":9301\r")));
+}
+
+// A scale that transmits frames continuously on end B of a pseudo-terminal pair.
+class BalancaContinua
+{
+public:
+    explicit BalancaContinua(PseudoTerminal& pty) : pty(pty)
+    {
+        pty.EscreverEmB(QByteArray());
+        escritor = std::thread([this] {
+            while (!parar) {
+                this->pty.EscreverEmB(QByteArray("\x02S 020800\x03"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~BalancaContinua()
+    {
+        parar = true;
+        escritor.join();
+    }
+
+private:
+    PseudoTerminal& pty;
+    std::atomic<bool> parar{false};
+    std::thread escritor;
+};
+
+// The demo station's default scale item 1 said to be on COM3, which does not exist; COM1 and COM2
+// are pseudo-terminals, the scale answers on COM2; COM4 to COM20 do not exist.
+class LocalizarPortaBalancaTest : public DemoPlantFixture
+{
+protected:
+    LocalizarPortaBalancaTest() : tmpdirAnterior(qgetenv("TMPDIR"))
+    {
+        TMapaPortasSerial mapa;
+        mapa.modelo = pastaVazia.path() + QStringLiteral("/ttyS%1");
+        mapa.nomes.insert(QStringLiteral("COM1"), silenciosa.A());
+        mapa.nomes.insert(QStringLiteral("COM2"), comBalanca.A());
+        SetMapaPortasSerial(mapa);
+        qputenv("TMPDIR", pastaVazia.path().toLocal8Bit());
+    }
+    ~LocalizarPortaBalancaTest() override
+    {
+        qputenv("TMPDIR", tmpdirAnterior);
+        SetMapaPortasSerial(TMapaPortasSerial());
+    }
+
+    TParametrizacaoPeriferico carregar(const QString& porta, int detectar)
+    {
+        TQuery update;
+        update.SQL().Add(
+            QStringLiteral("UPDATE vorma_pcp.parametro_balanca_item SET porta = :porta, "
+                           "detectar_porta_serial = :detectar WHERE id_parametro_balanca_item = 1"));
+        update.ParamByName(QStringLiteral("porta")).AsString(porta);
+        update.ParamByName(QStringLiteral("detectar")).AsInteger(detectar);
+        update.ExecSQL();
+        return CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0);
+    }
+
+    static QString portaGravada()
+    {
+        return texto(QStringLiteral(
+            "SELECT porta FROM vorma_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 1"));
+    }
+
+    QByteArray tmpdirAnterior;
+    QTemporaryDir pastaVazia;
+    PseudoTerminal silenciosa;
+    PseudoTerminal comBalanca;
+};
+
+TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnTheSecondPortIsStoredAndLeftOpen)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    BalancaContinua balanca(comBalanca);
+    const auto p = carregar(QStringLiteral("COM3"), 1);
+    TComPort porta;
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, p));
+    EXPECT_EQ(mensagens(), std::vector<QString>{mensagemPortaInexistente(QStringLiteral("COM3"))});
+
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_EQ(portaGravada(), QStringLiteral("COM2"));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_EQ(porta.Port, QStringLiteral("COM2"));
+    EXPECT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0).PortaComunicacao,
+              QStringLiteral("COM2"));
+}
+
+TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnItsConfiguredPortStoresNothing)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    BalancaContinua balanca(comBalanca);
+    const auto p = carregar(QStringLiteral("COM2"), 1);
+    exec(QStringLiteral("UPDATE vorma_pcp.parametro_balanca_item SET porta = 'ALTERADA' WHERE "
+                        "id_parametro_balanca_item = 1"));
+    TComPort porta;
+    ASSERT_TRUE(AbrirPortaBalanca(&porta, p));
+
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_EQ(portaGravada(), QStringLiteral("ALTERADA"));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_EQ(porta.Port, QStringLiteral("COM2"));
+    EXPECT_TRUE(mensagens().empty());
+}
+
+TEST_F(LocalizarPortaBalancaTest, withoutDetectionNothingIsProbed)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    BalancaContinua balanca(comBalanca);
+    const auto p = carregar(QStringLiteral("COM3"), 0);
+    TComPort porta;
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, p));
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_FALSE(porta.Connected());
+    EXPECT_EQ(porta.Port, QStringLiteral("COM3"));
+    EXPECT_EQ(portaGravada(), QStringLiteral("COM3"));
+}
+
+TEST_F(LocalizarPortaBalancaTest, silentPortsEndWithTheScaleNotFound)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    const auto p = carregar(QStringLiteral("COM3"), 1);
+    TComPort porta;
+    porta.Port = QStringLiteral("COM3");
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_EQ(portaGravada(), QStringLiteral("COM3"));
+    ASSERT_EQ(presenter->messages().size(), 1u);
+    EXPECT_EQ(
+        presenter->messages().front().request.text,
+        QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
+                       "Estação de Trabalho!!"));
+    EXPECT_EQ(presenter->messages().front().request.kind, MessageRequest::Kind::Warning);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapaPortasSerial, namesBecomeDevicePaths)
+{
+    SetMapaPortasSerial(TMapaPortasSerial());
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("COM12")), QStringLiteral("/dev/ttyS11"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com1")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("/dev/sem-porta")), QStringLiteral("/dev/sem-porta"));
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("producao_automatizada.ini"));
+    {
+        QSettings ini(arquivo, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("SerialPorts/Pattern"), QStringLiteral("/dev/ttyUSB%1"));
+        ini.setValue(QStringLiteral("SerialPorts/COM9"), QStringLiteral("/dev/ttyACM0"));
+    }
+    SetMapaPortasSerial(CarregarMapaPortasSerial(arquivo));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com9")), QStringLiteral("/dev/ttyACM0"));
+    SetMapaPortasSerial(TMapaPortasSerial());
+}
+
+} // namespace
