@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+class ReceiveCell;
+class TQuery;
+struct TDadosCiclo;
+
+// The station's link to the Aplipack label applicator (ssClientAutomatizacao). Lives on the UI
+// thread: the station connects as a client, and each text the applicator sends lands trimmed in
+// the receive cell. While open, a dropped or refused connection is retried every second.
+class ClienteAplipack : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IntervaloReconexaoMs = 1000;
+
+    explicit ClienteAplipack(ReceiveCell& recebido, QObject* parent = nullptr);
+    ~ClienteAplipack() override;
+
+    // Starts connecting (non-blocking) and keeps the link up until Fechar. Throws
+    // std::runtime_error without a host or with a port outside 1 to 65535.
+    void Abrir(const QString& host, int porta);
+    // Drops the connection and stops reconnecting.
+    void Fechar();
+
+    bool Ativo() const; // connected
+    QString Host() const { return host; }
+    int Porta() const { return porta; }
+
+signals:
+    void textoRecebido(const QString& texto);
+    void conectado();
+    void desconectado();
+
+private:
+    void conectar();
+    void agendarReconexao();
+    void ler();
+
+    ReceiveCell& recebido;
+    QTcpSocket* socket;
+    QTimer* reconexao;
+    QString host;
+    int porta = 0;
+    bool aberto = false;
+};
+
+// The Aplipack message: positions 3-9 the pre-label's id_alfa, 11-16 the product code, 17-19
+// carried into the reading, 21-25 the weight in kg with "." as decimal point.
+namespace MensagemAplipack {
+
+// Turns one consumed Aplipack text (trimmed) into the reading string of the box, looking the
+// pre-label up by its id_alfa on aux and its line on linhaProducao (Q_LinhaProducao). Sets
+// ciclo.vERRO, vLinhaProducao and vImprimiEtiquetaErro; on an error the raw text is returned, so
+// that it is logged as the reading. A weight or product code that is not a number raises
+// EConvertError.
+QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao);
+
+// The weight field in grams: "1.250" gives "1250". Raises EConvertError when it is not a number.
+QString PesoEmGramas(const QString& campo);
+
+} // namespace MensagemAplipack
