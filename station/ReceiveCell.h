@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,14 @@ public:
     std::optional<QString> WaitUntil(const std::function<bool(const QString&)>& accept,
                                      const std::function<bool()>& stopRequested) const;
 
+    // How many values were written since the cell was made (clearing included).
+    quint64 Version() const;
+
+    // Blocks until a value newer than `version` is written, returning it in `text` and its number
+    // in `written`; false once the deadline has passed or stopRequested holds.
+    bool WaitForWrite(quint64 version, std::chrono::steady_clock::time_point deadline,
+                      const std::function<bool()>& stopRequested, QString& text, quint64& written) const;
+
     // Wakes the waiters so that they check stopRequested again.
     void WakeWaiters() const;
 
@@ -31,5 +40,6 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     QString value;
+    quint64 version = 0;
     mutable std::atomic<quint64> wakeUps{0};
 };

@@ -407,9 +407,8 @@ void TF_ProducaoAutomatizada::SetIntervaloRenovacao(int msecs)
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
     if (btnInicio->text() == CaptionIniciar) {
-        if (iniciando)
+        if (iniciando || !criarThread())
             return;
-        criarThread();
         AlterarEstadoProcesso(true);
     } else {
         vReiniciaThread = false;
@@ -417,17 +416,21 @@ void TF_ProducaoAutomatizada::btnInicioClick()
     }
 }
 
-void TF_ProducaoAutomatizada::criarThread()
+bool TF_ProducaoAutomatizada::criarThread()
 {
     iniciando = true;
     try {
         aguardarThreadsEncerradas();
         threadAtual = std::make_unique<TThreadLeitura>(*this, edtprogresso);
+    } catch (const EInicioAbortado&) {
+        iniciando = false;
+        return false;
     } catch (...) {
         iniciando = false;
         throw;
     }
     iniciando = false;
+    return true;
 }
 
 void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
@@ -592,9 +595,4 @@ bool TF_ProducaoAutomatizada::PortIsOpen(int APort, const QString& AAddress)
     QTcpSocket cliente;
     cliente.connectToHost(AAddress, static_cast<quint16>(APort));
     return cliente.waitForConnected(200);
-}
-
-void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& texto)
-{
-    emit textoEsteiraRecebido(texto);
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTimer;
+class TClientSocket;
 class TModeloLogCiclo;
 class TThread;
 class TThreadLeitura;
@@ -63,6 +64,13 @@ public:
     void AlterarEstadoProcesso(bool Iniciar);
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
+
+    // Receive handlers of the devices: each replaces its cell's text.
+    void DataPacketLeitorPacket(const QByteArray& Str);
+    void DataPacketBalancaPacket(const QByteArray& Str);
+    void ssClientBalancaRead(TClientSocket* Socket);
+    // The conveyor links store what they receive themselves; these tell the screen's listeners.
+    void ssClientAutomatizacaoRead(const QString& texto);
     void ssServerAutomatizacaoClientRead(const QString& texto);
 
     // Receive fields of the devices.
@@ -120,8 +128,11 @@ public:
     QTimer* TimerThread;
 
 signals:
-    // A conveyor client's text arrived on the server.
+    // A conveyor text arrived (Torfresma client or Aplipack server).
     void textoEsteiraRecebido(const QString& texto);
+    // A packet of the bar-code reader or of the serial scale arrived.
+    void leitorRecebido(const QString& texto);
+    void balancaRecebida(const QString& texto);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -133,7 +144,8 @@ private:
     void montarConsultas();
     void moverLinha(int indice);
     void pintarPainel(QFrame* painel, const QColor& cor);
-    void criarThread();
+    // False when the thread's devices could not be set up (the operator was told).
+    bool criarThread();
     void aguardarThreadsEncerradas();
     void recolherThreadsEncerradas();
     void encerrarThreads();

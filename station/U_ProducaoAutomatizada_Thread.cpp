@@ -1,11 +1,13 @@
 #include "station/U_ProducaoAutomatizada_Thread.h"
 
 #include "database/DatabaseHelpers.h"
+#include "devices/Rotinas.h"
 #include "database/TQuery.h"
 #include "dialogs/MessagePresenter.h"
 #include "runtime/DelphiStrings.h"
 #include "station/ReceiveCell.h"
 #include "station/U_ProducaoAutomatizada.h"
+#include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
@@ -129,41 +131,6 @@ void TThreadLeitura::ErroConfiguracao(const QString& texto, int idLinhaProducao)
     GravarLog(LogCiclo::ErroConfiguracao(idLinhaProducao, texto));
 }
 
-void TThreadLeitura::VerificarPerifericos()
-{
-    Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaSelecionada);
-    Q_LinhaProducao->Open();
-
-    const QString descricao = tela.Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
-    if (descricao == QStringLiteral("TODAS") && tela.Q_ValidaTodasLinhasAplipack.Active() &&
-        !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
-        vEsteira = Aplipack;
-
-    if (vEsteira == Torfresma) {
-        IniciarServidorTorfresma(
-            Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
-            Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
-    }
-}
-
-void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
-{
-    ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host);
-    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
-    try {
-        ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
-    } catch (const std::exception& e) {
-        MessageRequest aviso;
-        aviso.kind = MessageRequest::Kind::Warning;
-        aviso.caption = QStringLiteral(".:: Advertência ::.");
-        aviso.text =
-            QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what());
-        PresentMessage(aviso);
-    }
-}
-
 void TThreadLeitura::LimparDadosCiclo()
 {
     tela.vRetornoComPortLeitor.Clear();
@@ -206,10 +173,9 @@ QString TThreadLeitura::LerDadosCaixa()
         return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
     if (vEsteira == Asuan)
         return LerDadosPLC();
-    // The other suppliers' devices are not set up on this station: the turn waits for the stop.
-    tela.vRetornoComPortLeitor.WaitUntil([](const QString&) { return false; },
-                                         [this] { return Terminated(); });
-    return {};
+    if (vEsteira == Aplipack)
+        return LerAplipack();
+    return LerLeitorEBalanca();
 }
 
 void TThreadLeitura::IdentificarCaixa()
@@ -383,6 +349,11 @@ void TThreadLeitura::ResponderEsteira(const QString& texto)
 
 void TThreadLeitura::FecharDispositivos()
 {
+    FecharPorta(ComPortLeitor.get());
+    FecharPorta(ComPortBalanca);
+    FecharPorta(ssClientBalanca.get());
+    if (ssClientAutomatizacao)
+        ssClientAutomatizacao->Fechar();
     if (ssServerAutomatizacao)
         ssServerAutomatizacao->Fechar();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "devices/RotinasDispositivos.h"
+#include "devices/RotinasParametrizacao.h"
+#include "devices/U_RotinaBalanca.h"
 #include "runtime/TThread.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_EtiquetaCaixa.h"
@@ -10,13 +13,24 @@
 #include <condition_variable>
 #include <mutex>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
+class ClienteAplipack;
 class QLineEdit;
 class ReceiveCell;
 class ServidorTorfresma;
 class TF_ProducaoAutomatizada;
 class TQuery;
 struct TLinhaLogCiclo;
+
+// Raised by the constructor when the station's devices cannot be set up; the operator was told
+// already, so the start is dropped without a further message.
+class EInicioAbortado : public std::runtime_error
+{
+public:
+    EInicioAbortado() : std::runtime_error("station start aborted") {}
+};
 
 // The station's worker: one turn per box, from the reading to the log row and the conveyor's
 // reply. Made on the UI thread by the screen, which sets it up, starts and owns it.
@@ -37,6 +51,9 @@ public:
 
     QString Esteira() const { return vEsteira; }
     const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
+    const ClienteAplipack* ClienteAutomatizacao() const { return ssClientAutomatizacao.get(); }
+    const TComPort* PortaLeitor() const { return ComPortLeitor.get(); }
+    const TComPort* PortaBalanca() const { return ComPortBalanca; }
 
 protected:
     void Execute() override;
@@ -44,8 +61,26 @@ protected:
 
 private:
     void CriarConsultas();
+
+    // Devices of the station (UI thread, from the constructor).
     void VerificarPerifericos();
     void IniciarServidorTorfresma(const QString& host, int porta);
+    void IniciarClienteAplipack();
+    void AbortarInicio(const QString& aviso);
+    void CriaListaBalanca();
+    TComPort* RetornaBalancaLista(int indice) const;
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca();
+
+    // The serial reader and the scale: the reader's text, the pre-label and its line, the weight.
+    QString LerLeitorEBalanca();
+    // The weighing window: vLimite ms, the last weight read counts; empty when none was read.
+    QString ColetarPeso();
+    // One scale frame through objBalanca: the weight in kg as text, or empty.
+    QString LeituraGenerica(const QString& vString);
+    void LimparBuffersPortas();
+    QString LerAplipack();
     // The "Asuan" PLC: library, tag names, connection and items; configuration errors logged.
     void PrepararPLC();
     // One pass over the PLC's ready item; waits a scan period when no box is ready.
@@ -83,6 +118,22 @@ private:
     QLineEdit* FEdit;
 
     std::unique_ptr<ServidorTorfresma> ssServerAutomatizacao;
+    std::unique_ptr<ClienteAplipack> ssClientAutomatizacao;
+    std::unique_ptr<TComPort> ComPortLeitor;
+    std::unique_ptr<TComDataPacket> DataPacketLeitor;
+    TComPort* ComPortBalanca = nullptr; // the default scale's device in FListaDeBalanca
+    std::unique_ptr<TComDataPacket> DataPacketBalanca;
+    std::unique_ptr<TClientSocket> ssClientBalanca;
+    // One device per scale port key of the station, in the order of Q_ListaBalanca; an item that
+    // is neither serial nor network keeps an empty place, so that INDICE names the right device.
+    std::vector<std::unique_ptr<QObject>> FListaDeBalanca;
+    bool listaBalancaCriada = false;
+    TParametrizacaoPeriferico parametroPeriferico;
+    TBalanca objBalanca;
+    bool parametrizado = false;
+    bool vHabilitado_UE = false;
+    int vLimite = 0;
+    quint64 versaoBalancaRede = 0; // the last network scale chunk taken
 
     std::unique_ptr<ClienteOPC> opc;
     QString TagServer, TagIdent, TagRead, TagWrite;
@@ -91,6 +142,8 @@ private:
     std::condition_variable acordarPLC;
 
     std::unique_ptr<TQuery> Q_Aux;
+    std::unique_ptr<TQuery> Q_Balanca;
+    std::unique_ptr<TQuery> Q_ListaBalanca;
     std::unique_ptr<TQuery> Q_InsereProducao_Automatica;
     std::unique_ptr<TQuery> Q_LinhaProducao;
     std::unique_ptr<TQuery> Q_Parametros;

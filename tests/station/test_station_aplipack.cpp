@@ -1,0 +1,125 @@
+// The Aplipack station of line 2 end to end: the applicator's server sends one text per box,
+// the station connects to it and turns each new text into a box or an error turn.
+#include "StationFixture.h"
+#include "station/U_ProducaoAutomatizada_Aplipack.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/U_ProducaoAutomatizada_Thread.h"
+#include "tools/aplipack_server/AplipackServerSimulator.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Pre-labels 201 and 202 of product 1003 (0,5 kg box), 6 pieces.
+const QString Caixa201 = QStringLiteral("01PE00201 001003006 18.50");
+const QString Caixa202 = QStringLiteral("01PE00202 001003006 1.250");
+const QString NaoLido = QStringLiteral("01NO LEIDO");
+
+struct LinhaLogAplipack
+{
+    QVariant preEtiqueta;
+    QString stringPlc;
+    QString mensagem;
+};
+
+class AplipackStation : public StationFixture
+{
+protected:
+    AplipackStation()
+    {
+        EXPECT_TRUE(servidor.start()) << servidor.errorString().toStdString();
+        exec(QStringLiteral("update vorma_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 2")
+                 .arg(servidor.port()));
+    }
+
+    void iniciar()
+    {
+        abrirTela(2);
+        ASSERT_TRUE(tela && tela->Executando());
+        ASSERT_TRUE(tela->ThreadAtual()->ClienteAutomatizacao());
+        ASSERT_TRUE(aguardar([&] { return servidor.clientCount() == 1; }, 3000));
+        EXPECT_TRUE(presenter->messages().empty()) << "connected within the set-up's wait";
+    }
+
+    // Sends a text and waits until the station's client has it.
+    void enviar(const QString& mensagem)
+    {
+        bool recebida = false;
+        const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::textoEsteiraRecebido,
+                                              tela.data(), [&recebida](const QString&) { recebida = true; });
+        ASSERT_EQ(servidor.send(mensagem), 1);
+        ASSERT_TRUE(aguardar([&] { return recebida; }, 3000));
+        QObject::disconnect(ligacao);
+    }
+
+    static std::vector<LinhaLogAplipack> linhas()
+    {
+        TQuery query;
+        query.SQL().Add("select id_pre_etiqueta, string_plc, mensagem_erro from vorma_pcp.producao_automatica "
+                        "order by id_producao_automatica");
+        query.Open();
+        std::vector<LinhaLogAplipack> resultado;
+        for (; !query.Eof(); query.Next())
+            resultado.push_back({query.Fields(0).Value(), query.Fields(1).AsString(), query.Fields(2).AsString()});
+        return resultado;
+    }
+
+    bool aguardarLinhas(std::size_t quantidade)
+    {
+        return aguardar([&] { return linhas().size() >= quantidade; }, 4000);
+    }
+
+    AplipackServerSimulator servidor;
+};
+
+// Two boxes (weights "18.50" and "1.250" style) are produced from the rebuilt readings and labelled.
+TEST_F(AplipackStation, messagesProduceBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    EXPECT_TRUE(aguardar([&] {
+        return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+    }));
+    enviar(Caixa201);
+    ASSERT_TRUE(aguardarLinhas(1));
+    auto log = linhas();
+    EXPECT_EQ(log[0].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(log[0].stringPlc, QStringLiteral("0000010030000000201R1006%18500g"));
+    EXPECT_EQ(log[0].preEtiqueta.toInt(), 201);
+    EXPECT_EQ(texto("select le.peso from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
+                    "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = 201"),
+              QStringLiteral("18"));
+    // The label job may need the user-interface thread: it keeps turning while waiting.
+    ASSERT_TRUE(aguardar([&] { return !impressora.jobs().isEmpty(); }, 3000));
+
+    // 1,25 kg gross is below the item's minimum: the "1.250" field is read as 1250 g.
+    enviar(Caixa202);
+    ASSERT_TRUE(aguardarLinhas(2));
+    log = linhas();
+    EXPECT_EQ(log[1].stringPlc, QStringLiteral("0000010030000000202R1006%1250g"));
+    EXPECT_EQ(log[1].mensagem, ErrosEstacao::ERROR_0008);
+}
+
+// "NO LEIDO" is an error turn logging the raw text; a text sent again is consumed once.
+TEST_F(AplipackStation, noLeidoIsError0023AndARepeatedTextIsConsumedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    enviar(NaoLido);
+    ASSERT_TRUE(aguardarLinhas(1));
+    auto log = linhas();
+    EXPECT_EQ(log[0].mensagem, ErrosEstacao::ERROR_0023);
+    EXPECT_EQ(log[0].stringPlc, NaoLido);
+
+    enviar(Caixa201);
+    ASSERT_TRUE(aguardarLinhas(2));
+    enviar(Caixa201);
+    enviar(NaoLido);
+    ASSERT_TRUE(aguardarLinhas(3));
+    aguardar([] { return false; }, 200);
+    log = linhas();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(log[2].mensagem, ErrosEstacao::ERROR_0023);
+    EXPECT_EQ(valor("select count(*) from vorma_pcp.lote_entrada").toInt(), 1);
+}
+
+} // namespace

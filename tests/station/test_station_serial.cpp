@@ -1,0 +1,200 @@
+// The plain station of line 4: a bar-code reader and a scale on serial lines (socat
+// pseudo-terminals), end to end through the reading thread.
+#include "StationFixture.h"
+#include "devices/Rotinas.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "tests/devices/PseudoTerminal.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int JanelaPesagemMs = 300;
+const QString PreEtiqueta401 = QStringLiteral("0000010010000000401R1006%");
+const QString LeituraZerada = QStringLiteral("00000000000000000000000000000g");
+
+QByteArray quadroBalanca(const char* peso)
+{
+    return QByteArray("\x02S ") + peso + QByteArray("\x03");
+}
+
+struct LinhaLogSerial
+{
+    QString stringPlc;
+    QString mensagem;
+};
+
+class SerialStation : public StationFixture
+{
+protected:
+    SerialStation()
+    {
+        EXPECT_TRUE(leitor.Pronto() && balanca.Pronto()) << "socat pseudo-terminals";
+        exec(QStringLiteral("update vorma_pcp.parametro_balanca set porta_leitor = '%1'").arg(leitor.A()));
+        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set porta = '%1' where id_parametro_balanca_item = 1")
+                 .arg(balanca.A()));
+        exec(QStringLiteral("update vorma_pcp.linha_producao set timeout_pesagem = %1 where id_linha_producao = 4")
+                 .arg(JanelaPesagemMs));
+    }
+
+    void iniciar(bool balancaSerial = true)
+    {
+        abrirTela(4);
+        ASSERT_TRUE(tela && tela->Executando());
+        ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
+        ASSERT_FALSE(PortaExiste(leitor.A())) << "the reader's port is held by the station";
+        ASSERT_EQ(PortaExiste(balanca.A()), !balancaSerial) << "the serial scale's port is held by the station";
+    }
+
+    // Reads a bar code (ended by CR, the reader's stop string) once the station waits for one (a
+    // turn starts by clearing the reader's text), and waits until the station has it.
+    void lerCodigo(const QString& codigo)
+    {
+        ASSERT_TRUE(aguardar([&] { return tela->vRetornoComPortLeitor.Value().isEmpty(); }, 3000));
+        bool recebido = false;
+        const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::leitorRecebido, tela.data(),
+                                              [&recebido](const QString&) { recebido = true; });
+        ASSERT_TRUE(leitor.EscreverEmB(codigo.toLatin1() + "\r"));
+        ASSERT_TRUE(aguardar([&] { return recebido; }, 3000));
+        QObject::disconnect(ligacao);
+    }
+
+    int linhasDeHoje() const
+    {
+        return valor("select count(*) from vorma_pcp.producao_automatica where trunc(data_criacao) = trunc(sysdate)")
+            .toInt();
+    }
+
+    static LinhaLogSerial ultimaLinha()
+    {
+        TQuery query;
+        query.SQL().Add("select string_plc, mensagem_erro from vorma_pcp.producao_automatica "
+                        "order by id_producao_automatica desc");
+        query.Open();
+        return {query.Fields(0).AsString(), query.Fields(1).AsString()};
+    }
+
+    bool aguardarLinhas(int quantidade) { return aguardar([&] { return linhasDeHoje() >= quantidade; }, 4000); }
+
+    PseudoTerminal leitor;
+    PseudoTerminal balanca;
+};
+
+// A pre-label read, frames streaming: the weighing lasts its window, the last frame's weight is the
+// box's, the box is produced and labelled; stopping frees both ports without a log row.
+TEST_F(SerialStation, weighingLastsItsWindowAndTheLastWeightCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    QElapsedTimer turno;
+    turno.start();
+    lerCodigo(PreEtiqueta401);
+    // The window opens when the status turns to weighing; the frames come at once, early in it.
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("019000")));
+    aguardar([] { return false; }, 40);
+    ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_GE(turno.elapsed(), JanelaPesagemMs);
+
+    EXPECT_EQ(ultimaLinha().mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401 + QStringLiteral("20800g"));
+    EXPECT_EQ(texto("select le.peso from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
+                    "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = 401"),
+              QStringLiteral("20"))
+        << "20,8 kg gross less the 0,8 kg box";
+    // The label job may need the user-interface thread: it keeps turning while waiting.
+    ASSERT_TRUE(aguardar([&] { return !impressora.jobs().isEmpty(); }, 3000));
+
+    ASSERT_TRUE(tela->Parar());
+    EXPECT_TRUE(aguardar([&] { return PortaExiste(leitor.A()) && PortaExiste(balanca.A()); }, 3000));
+    EXPECT_EQ(linhasDeHoje(), 1);
+}
+
+// A reader text of the wrong length is an error turn with the all-zero reading; no weighing.
+TEST_F(SerialStation, readingOfWrongLengthIsError0019)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    const QStringList casos = {PreEtiqueta401.left(24), PreEtiqueta401 + QStringLiteral("9")};
+    for (int i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].toStdString());
+        ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+        lerCodigo(casos[i]);
+        ASSERT_TRUE(aguardarLinhas(i + 1));
+        EXPECT_EQ(ultimaLinha().mensagem, ErrosEstacao::ERROR_0019 + QStringLiteral(": ") + casos[i]);
+        EXPECT_EQ(ultimaLinha().stringPlc, LeituraZerada);
+    }
+    EXPECT_EQ(valor("select count(*) from vorma_pcp.lote_entrada").toInt(), 0);
+}
+
+// Without scale frames the window runs out and the turn reports no weight.
+TEST_F(SerialStation, noScaleFrameIsError0002AfterTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    QElapsedTimer turno;
+    turno.start();
+    lerCodigo(PreEtiqueta401);
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_GE(turno.elapsed(), JanelaPesagemMs);
+    EXPECT_EQ(ultimaLinha().mensagem, ErrosEstacao::ERROR_0002);
+    EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401);
+    EXPECT_EQ(valor("select count(*) from vorma_pcp.lote_entrada").toInt(), 0);
+}
+
+// The default scale on the network: frames are reassembled out of the chunks the scale sends.
+TEST_F(SerialStation, networkScaleFramesAreReassembled)
+{
+    QTcpServer servidorBalanca;
+    ASSERT_TRUE(servidorBalanca.listen(QHostAddress::LocalHost, 0));
+    exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set padrao = case when id_parametro_balanca_item = 2 "
+                        "then 1 else 0 end, ip_porta = case when id_parametro_balanca_item = 2 then %1 else ip_porta end")
+             .arg(servidorBalanca.serverPort()));
+    ASSERT_NO_FATAL_FAILURE(iniciar(false));
+    ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000));
+    QTcpSocket* balancaRede = servidorBalanca.nextPendingConnection();
+
+    lerCodigo(PreEtiqueta401);
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    // A whole frame, then one split over two chunks: the last weight is the split frame's.
+    for (const QByteArray& parte : {quadroBalanca("021300"), QByteArray("\x02S 01"), QByteArray("9000\x03")}) {
+        balancaRede->write(parte);
+        balancaRede->flush();
+        aguardar([] { return false; }, 30);
+    }
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401 + QStringLiteral("19000g"));
+    EXPECT_EQ(ultimaLinha().mensagem, QStringLiteral("Gerado Lote Entrada"));
+}
+
+// A station the devices cannot be set up for: the operator is warned and the station stays stopped.
+TEST_F(SerialStation, startWithoutScaleSetUpIsAborted)
+{
+    struct Caso
+    {
+        const char* alteracao;
+        QString aviso;
+    };
+    const std::vector<Caso> casos = {
+        {"update vorma_pcp.parametro_balanca set terminal_sem_porta_serial = 1",
+         QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.")},
+        {"update vorma_pcp.parametro_balanca_item set padrao = 0",
+         QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.")},
+    };
+    tela = TF_ProducaoAutomatizada::Create();
+    tela->show();
+    ASSERT_TRUE(tela->SelecionarLinha(4));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.alteracao);
+        exec(QString::fromLatin1(caso.alteracao));
+        presenter->clear();
+        EXPECT_FALSE(tela->Iniciar());
+        EXPECT_FALSE(tela->Executando());
+        ASSERT_EQ(presenter->messages().size(), 1u);
+        EXPECT_EQ(presenter->messages().front().request.text, caso.aviso);
+        EXPECT_TRUE(PortaExiste(leitor.A())) << "no port is left open";
+    }
+}
+
+} // namespace
