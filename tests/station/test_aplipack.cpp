@@ -1,6 +1,7 @@
 // The Aplipack link: the message turned into the box's reading string on the demo plant, and the
 // client against the applicator's simulated server.
 #include "StationFixture.h"
+#include "tests/support/AguardarEventos.h"
 #include "runtime/ConvertError.h"
 #include "station/ReceiveCell.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
@@ -128,13 +129,7 @@ TEST(AplipackPeso, gramsFromTheWeightField)
 
 bool aguardar(const std::function<bool()>& condicao, int msecs = 5000)
 {
-    QDeadlineTimer prazo(msecs);
-    while (!condicao()) {
-        if (prazo.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return aguardarEventos(condicao, msecs);
 }
 
 // The applicator's server and the station's client on loopback, both on this thread.

@@ -3,10 +3,9 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "dialogs/RecordingMessagePresenter.h"
+#include "tests/support/AguardarEventos.h"
 #include "tests/support/TempErpDatabase.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,17 +66,9 @@ protected:
         return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
     }
 
-    // Keeps the user-interface thread turning (thread starts, queued and synchronised calls) until
-    // the condition holds; false when msecs passed first.
     static bool aguardar(const std::function<bool()>& condicao, int msecs = 10000)
     {
-        QDeadlineTimer prazo(msecs);
-        while (!condicao()) {
-            if (prazo.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return aguardarEventos(condicao, msecs);
     }
 
     std::vector<QString> mensagens() const
