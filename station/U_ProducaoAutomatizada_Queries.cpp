@@ -195,6 +195,13 @@ QStringList Q_InsereProducao_Automatica()
     };
 }
 
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& linhas)
+{
+    auto query = std::make_unique<TQuery>();
+    DefinirSql(*query, linhas);
+    return query;
+}
+
 void DefinirSql(TQuery& query, const QStringList& linhas)
 {
     query.SQL().Assign(linhas);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 
 class TQuery;
 
@@ -19,5 +20,7 @@ QStringList Q_InsereProducao_Automatica();
 
 // Replaces a query's text.
 void DefinirSql(TQuery& query, const QStringList& linhas);
+// A query component of its own with the text.
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& linhas);
 
 } // namespace ConsultasEstacao

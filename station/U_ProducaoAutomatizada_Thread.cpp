@@ -95,27 +95,23 @@ void TThreadLeitura::CriarConsultas()
     Q_LinhaProducao = copiaDe(tela.Q_LinhaProducao);
     Q_Parametros = copiaDe(tela.Q_Parametros);
     Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
-    const auto consulta = [](const QStringList& texto) {
-        auto query = std::make_unique<TQuery>();
-        ConsultasEstacao::DefinirSql(*query, texto);
-        return query;
-    };
-    Q_OrdemProducaoDefault = consulta(ConsultasEstacao::Q_OrdemProducaoDefault());
-    Q_Prioridade_OP = consulta(ConsultasEstacao::Q_Prioridade_OP());
-    Q_OrdemProducao = consulta(ConsultasEstacao::Q_OrdemProducao());
-    Q_DetalhesProduto = consulta(ConsultasEstacao::Q_DetalhesProduto());
-    Q_Tara = consulta(ConsultasEstacao::Q_Tara());
-    Q_InsereLoteEntrada = consulta(ConsultasEstacao::Q_InsereLoteEntrada());
-    Q_ValidarEtiqueta = consulta(ConsultasValidacao::SaldoRastreabilidadePecas());
-    Q_Layout_Ordem = consulta(ConsultasEstacao::Q_Layout_Ordem());
-    Q_Layout = consulta(ConsultasEstacao::Q_Layout());
-    Q_DestinoOP = consulta(ConsultasEstacao::Q_DestinoOP());
-    Q_LoteSeparacao = consulta(ConsultasEstacao::Q_LoteSeparacao());
-    Q_PreEtiquetaQtdAmostra = consulta(ConsultasEstacao::Q_PreEtiquetaQtdAmostra());
-    Q_InsereLoteSeparacao = consulta(ConsultasEstacao::Q_InsereLoteSeparacao());
-    Q_PreEtiqueta = consulta(ConsultasEstacao::Q_PreEtiqueta());
-    Q_AlteraPreEtiqueta = consulta(ConsultasEstacao::Q_AlteraPreEtiqueta());
-    Q_BuscaOPAtiva = consulta(ConsultasEstacao::Q_BuscaOPAtiva());
+    using ConsultasEstacao::NovaConsulta;
+    Q_OrdemProducaoDefault = NovaConsulta(ConsultasEstacao::Q_OrdemProducaoDefault());
+    Q_Prioridade_OP = NovaConsulta(ConsultasEstacao::Q_Prioridade_OP());
+    Q_OrdemProducao = NovaConsulta(ConsultasEstacao::Q_OrdemProducao());
+    Q_DetalhesProduto = NovaConsulta(ConsultasEstacao::Q_DetalhesProduto());
+    Q_Tara = NovaConsulta(ConsultasEstacao::Q_Tara());
+    Q_InsereLoteEntrada = NovaConsulta(ConsultasEstacao::Q_InsereLoteEntrada());
+    Q_ValidarEtiqueta = NovaConsulta(ConsultasValidacao::SaldoRastreabilidadePecas());
+    Q_Layout_Ordem = NovaConsulta(ConsultasEstacao::Q_Layout_Ordem());
+    Q_Layout = NovaConsulta(ConsultasEstacao::Q_Layout());
+    Q_DestinoOP = NovaConsulta(ConsultasEstacao::Q_DestinoOP());
+    Q_LoteSeparacao = NovaConsulta(ConsultasEstacao::Q_LoteSeparacao());
+    Q_PreEtiquetaQtdAmostra = NovaConsulta(ConsultasEstacao::Q_PreEtiquetaQtdAmostra());
+    Q_InsereLoteSeparacao = NovaConsulta(ConsultasEstacao::Q_InsereLoteSeparacao());
+    Q_PreEtiqueta = NovaConsulta(ConsultasEstacao::Q_PreEtiqueta());
+    Q_AlteraPreEtiqueta = NovaConsulta(ConsultasEstacao::Q_AlteraPreEtiqueta());
+    Q_BuscaOPAtiva = NovaConsulta(ConsultasEstacao::Q_BuscaOPAtiva());
 }
 
 void TThreadLeitura::LiberarReferencias()

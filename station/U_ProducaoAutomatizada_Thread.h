@@ -86,6 +86,8 @@ private:
     // One pass over the PLC's ready item; waits a scan period when no box is ready.
     QString LerDadosPLC();
     void EscreverItemPronto(const QString& valor);
+    // A warning through the message presenter.
+    static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
     void ErroConfiguracao(const QString& texto, int idLinhaProducao);
 
     QString LerDadosCaixa();

@@ -14,6 +14,7 @@
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/U_ProducaoAutomatizada_Queries.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -75,22 +76,6 @@ QStringList SqlBalanca()
     return sql;
 }
 
-std::unique_ptr<TQuery> Consulta(const QStringList& sql)
-{
-    auto query = std::make_unique<TQuery>();
-    query->SQL().Assign(sql);
-    return query;
-}
-
-void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."))
-{
-    MessageRequest aviso;
-    aviso.kind = MessageRequest::Kind::Warning;
-    aviso.caption = titulo;
-    aviso.text = texto;
-    PresentMessage(aviso);
-}
-
 QByteArray CaracterDoCodigo(int codigo)
 {
     return codigo == 0 ? QByteArray() : QByteArray(1, static_cast<char>(codigo));
@@ -131,7 +116,7 @@ void TThreadLeitura::VerificarPerifericos()
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
 
     const QString estacao = RetornaNomeEstacao();
-    Q_Balanca = Consulta(SqlBalanca());
+    Q_Balanca = ConsultasEstacao::NovaConsulta(SqlBalanca());
     Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
     Q_Balanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
     Q_Balanca->Open();
@@ -164,7 +149,7 @@ void TThreadLeitura::VerificarPerifericos()
 
 void TThreadLeitura::AbortarInicio(const QString& aviso)
 {
-    Advertir(aviso, QStringLiteral("Aviso"));
+    TThreadLeitura::Advertir(aviso, QStringLiteral("Aviso"));
     throw EInicioAbortado();
 }
 
@@ -176,7 +161,7 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
     try {
         ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
     } catch (const std::exception& e) {
-        Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -192,14 +177,14 @@ void TThreadLeitura::IniciarClienteAplipack()
     try {
         ssClientAutomatizacao->Abrir(host, porta);
     } catch (const std::exception& e) {
-        Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
         return;
     }
     QDeadlineTimer prazo(EsperaConexaoAplipackMs);
     while (!ssClientAutomatizacao->Ativo() && !prazo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!ssClientAutomatizacao->Ativo())
-        Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host + QStringLiteral(":") +
+        TThreadLeitura::Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host + QStringLiteral(":") +
                  QString::number(porta) + QStringLiteral("\" não existe ou está indisponível."));
 }
 
@@ -209,7 +194,7 @@ void TThreadLeitura::CriaListaBalanca()
         return;
     listaBalancaCriada = true;
     const QString estacao = RetornaNomeEstacao();
-    Q_ListaBalanca = Consulta(PortasDaEstacao(true));
+    Q_ListaBalanca = ConsultasEstacao::NovaConsulta(PortasDaEstacao(true));
     Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
     Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
     Q_ListaBalanca->Open();
@@ -410,4 +395,13 @@ QString TThreadLeitura::LerAplipack()
     if (Terminated() && !valor.contains(QStringLiteral("NO LEIDO")))
         return {};
     return MensagemAplipack::MontarLeitura(valor, ciclo, *Q_Aux, *Q_LinhaProducao);
+}
+
+void TThreadLeitura::Advertir(const QString& texto, const QString& titulo)
+{
+    MessageRequest aviso;
+    aviso.kind = MessageRequest::Kind::Warning;
+    aviso.caption = titulo;
+    aviso.text = texto;
+    PresentMessage(aviso);
 }

@@ -54,11 +54,7 @@ void TThreadLeitura::PrepararPLC()
     try {
         opc->ConectarServidorOPC(TagServer);
     } catch (const ErroOPC& e) {
-        MessageRequest aviso;
-        aviso.kind = MessageRequest::Kind::Warning;
-        aviso.caption = QStringLiteral(".:: Advertência ::.");
-        aviso.text = e.Message();
-        PresentMessage(aviso);
+        Advertir(e.Message());
         ciclo.vERRO = e.Message();
         tela.vErroThread = true;
         tela.vReiniciaThread = false;

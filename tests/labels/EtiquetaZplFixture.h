@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/DemoPlantFixture.h"
+#include "tests/support/PortaLivre.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -10,13 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A loopback port with nobody listening.
-inline quint16 portaLivre()
-{
-    QTcpServer livre;
-    livre.listen(QHostAddress::LocalHost, 0);
-    return livre.serverPort();
-}
 
 // The demo plant (station DEMO-STATION, 203 dpi printer) and a folder for printer files.
 class EtiquetaZplFixture : public DemoPlantFixture

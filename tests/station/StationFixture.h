@@ -2,6 +2,7 @@
 
 #include "station/U_ProducaoAutomatizada.h"
 #include "tests/support/DemoPlantFixture.h"
+#include "tests/support/PortaLivre.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QPointer>
@@ -34,13 +35,6 @@ protected:
     {
         if (tela)
             tela->close();
-    }
-
-    static quint16 portaLivre()
-    {
-        QTcpServer livre;
-        livre.listen(QHostAddress::LocalHost, 0);
-        return livre.serverPort();
     }
 
     void abrirTela(int idLinha)
