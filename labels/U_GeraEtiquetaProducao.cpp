@@ -65,12 +65,16 @@ bool TConclusaoEtiqueta::Aguardar(int msecs)
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna,
                                                         std::shared_ptr<TConclusaoEtiqueta> conclusao)
 {
-    return new TGeraEtiquetaTesteira(etq, etqInterna, std::move(conclusao));
+    // Started once fully constructed: a start queued by the base class could run Execute on
+    // another thread while this object is still being built.
+    auto* job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(conclusao));
+    job->Start();
+    return job;
 }
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna,
                                              std::shared_ptr<TConclusaoEtiqueta> conclusao)
-    : TThread(false), etiqueta(etq), conclusao(std::move(conclusao))
+    : TThread(true), etiqueta(etq), conclusao(std::move(conclusao))
 {
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;

@@ -25,6 +25,8 @@ class TThread : public QObject
 
 public:
     // Not suspended: the thread starts from the UI thread's event loop, once construction is over.
+    // Only on the UI thread: made on another thread, the start may run before a subclass's
+    // constructor has finished; there, construct suspended and call Start.
     explicit TThread(bool createSuspended = true);
     ~TThread() override;
 
