@@ -1,0 +1,28 @@
+#include "tools/demo_line/AsuanConveyor.h"
+
+AsuanConveyor::AsuanConveyor(quint16 port, const Tags& tags) : port(port), tags(tags), plc(tags.server) {}
+
+bool AsuanConveyor::start(QString* error)
+{
+    plc.defineStationItems(tags.write, tags.ready, tags.data);
+    if (plc.start(port))
+        return true;
+    *error = plc.errorString();
+    return false;
+}
+
+bool AsuanConveyor::ready() const
+{
+    return plc.value(tags.write) == QStringLiteral("1") && plc.value(tags.ready) == QStringLiteral("0");
+}
+
+void AsuanConveyor::put(const DemoBox& box)
+{
+    plc.presentBox(box.conveyorText());
+}
+
+QString AsuanConveyor::describe() const
+{
+    return QStringLiteral("Asuan PLC of OPC server %1 on %2 (WTCLIENT_PLC_ADDRESS)")
+        .arg(tags.server, plc.address());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/demo_line/Conveyor.h"
+#include "tools/plc_simulator/PlcSimulator.h"
+
+// The Asuan conveyor's PLC behind its OPC server: a box is put on the data items and the ready
+// item raised, once the station waits ("1" on its write item) and took the previous box.
+class AsuanConveyor : public Conveyor
+{
+public:
+    struct Tags
+    {
+        QString server;
+        QString write;
+        QString ready;
+        QString data;
+    };
+
+    AsuanConveyor(quint16 port, const Tags& tags);
+
+    bool start(QString* error) override;
+    bool ready() const override;
+    void put(const DemoBox& box) override;
+    QString describe() const override;
+
+private:
+    quint16 port;
+    Tags tags;
+    PlcSimulator plc;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of demo-line.
+struct DemoOptions
+{
+    QString database;
+    QString lineKind = QStringLiteral("torfresma"); // torfresma, aplipack, asuan, serial
+    int line = 1;
+    QString station = QStringLiteral("DEMO-STATION");
+    int intervalMs = 1500;
+    int faultEvery = 6;
+    int boxes = 0;
+    int seconds = 0;
+    quint16 plcPort = 4840;
+    QString readyFile;
+    QString screenshot;
+    int screenshotAfter = 8;
+    bool help = false;
+
+    // Empty on success, else the reason and the usage; with --help, the usage and `help` set.
+    static QString parse(const QStringList& arguments, DemoOptions& options);
+    // True when the arguments ask for a screenshot (a GUI application is needed for it).
+    static bool wantsScreenshot(int argc, char** argv);
+};

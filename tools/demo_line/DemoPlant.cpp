@@ -1,0 +1,139 @@
+#include "tools/demo_line/DemoPlant.h"
+
+#include "tools/demo_line/DemoBox.h"
+#include "tools/demo_line/DemoSql.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Ids of the driver's pre-labels start above the demo plant's (L01..L12 of line L).
+constexpr qint64 FirstPreLabel = 1001;
+// Boxes the item keeps room for beyond what is produced.
+constexpr int HeadroomBoxes = 10;
+
+} // namespace
+
+DemoPlant::DemoPlant(const QSqlDatabase& db, int line, const QString& station)
+    : db(db), lineId(line), station(station)
+{
+}
+
+void DemoPlant::load()
+{
+    QSqlQuery query = runOracle(
+        db,
+        QStringLiteral("select t.id_tabela_pcp, i.id_item_tabela_pcp, i.tipo_unidade_medida, "
+                       "       nvl(i.qtd_minima_pecas, 1), nvl(i.qtd_maxima_pecas, 99), "
+                       "       nvl(i.limite_minimo_peso, 0), nvl(i.limite_maximo_peso, 0), "
+                       "       p.sequencial_produto, p.codigo_produto, nvl(p.temperatura, 'R') "
+                       "  from vorma_pcp.tabela_pcp t, vorma_pcp.item_tabela_pcp i, vorma_ven.produto p "
+                       " where i.id_tabela_pcp = t.id_tabela_pcp "
+                       "   and p.sequencial_produto = i.sequencial_produto "
+                       "   and t.id_linha_producao = :linha "
+                       "   and t.data_programacao is not null "
+                       "   and t.situacao = 'A' "
+                       " order by t.data_programacao desc, i.prioridade_producao, i.id_item_tabela_pcp"),
+        {{QStringLiteral("linha"), lineId}});
+    if (!query.next())
+        throw std::runtime_error(QStringLiteral("line %1 has no programmed order").arg(lineId).toStdString());
+    lineProduct.order = query.value(0).toLongLong();
+    lineProduct.item = query.value(1).toLongLong();
+    lineProduct.unit = query.value(2).toString();
+    lineProduct.minPieces = query.value(3).toInt();
+    lineProduct.maxPieces = query.value(4).toInt();
+    lineProduct.minKg = query.value(5).toDouble();
+    lineProduct.maxKg = query.value(6).toDouble();
+    lineProduct.productSequence = query.value(7).toLongLong();
+    lineProduct.productCode = query.value(8).toInt();
+    lineProduct.temperature = query.value(9).toString();
+
+    runOracle(db,
+              QStringLiteral("update vorma_pcp.tabela_pcp set data_programacao = trunc(sysdate) "
+                             " where id_tabela_pcp = :ordem and data_programacao < trunc(sysdate)"),
+              {{QStringLiteral("ordem"), lineProduct.order}});
+}
+
+DemoPlant::PreLabel DemoPlant::createPreLabel(int pieces)
+{
+    const qint64 highest =
+        firstValue(db, QStringLiteral("select nvl(max(id_pre_etiqueta), 0) from vorma_pcp.pre_etiqueta"))
+            .toLongLong();
+    PreLabel preLabel;
+    preLabel.id = std::max(highest + 1, FirstPreLabel);
+    // The demo plant's layout while it fits 7 characters, then "D" and the id in base 36.
+    preLabel.idAlfa =
+        preLabel.id < 100000
+            ? QStringLiteral("PE%1").arg(preLabel.id, 5, 10, QLatin1Char('0'))
+            : QStringLiteral("D%1").arg(QString::number(preLabel.id, 36).toUpper(), 6, QLatin1Char('0'));
+    const QString barcode =
+        preLabelBarcode(lineProduct.productCode, preLabel.id, lineProduct.temperature, pieces);
+    runOracle(db,
+              QStringLiteral(
+                  "insert into vorma_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
+                  "    sequencial_produto, codigo_barras, data_criacao, usuario_criacao, pecas, amostra, "
+                  "    amostra_automatica, ultima_etiqueta_lote) "
+                  "values (:id, :alfa, :linha, :produto, :barras, sysdate, 'VORMA_DEMO', :pecas, 'N', 0, 0)"),
+              {{QStringLiteral("id"), preLabel.id},
+               {QStringLiteral("alfa"), preLabel.idAlfa},
+               {QStringLiteral("linha"), lineId},
+               {QStringLiteral("produto"), lineProduct.productSequence},
+               {QStringLiteral("barras"), barcode},
+               {QStringLiteral("pecas"), pieces}});
+    return preLabel;
+}
+
+void DemoPlant::keepItemOpen()
+{
+    const bool byWeight = lineProduct.unit == QStringLiteral("P");
+    const double produced =
+        firstValue(db,
+                   byWeight ? QStringLiteral("select nvl(sum(peso), 0) from vorma_pcp.lote_entrada "
+                                             " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0")
+                            : QStringLiteral("select count(*) from vorma_pcp.lote_entrada "
+                                             " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0"),
+                   {{QStringLiteral("item"), lineProduct.item}})
+            .toDouble();
+    const double needed = produced + HeadroomBoxes * (byWeight ? std::max(lineProduct.maxKg, 1.0) : 1.0);
+    runOracle(db,
+              QStringLiteral(
+                  "update vorma_pcp.item_tabela_pcp "
+                  "   set situacao = 'A', quantidade_produzir = greatest(quantidade_produzir, :necessario) "
+                  " where id_item_tabela_pcp = :item "
+                  "   and (situacao <> 'A' or quantidade_produzir < :minimo)"),
+              {{QStringLiteral("item"), lineProduct.item},
+               {QStringLiteral("necessario"), needed},
+               {QStringLiteral("minimo"), needed}});
+}
+
+int DemoPlant::conveyorPort() const
+{
+    return firstValue(db,
+                      QStringLiteral("select nvl(port_automatizacao, 0) from vorma_pcp.linha_producao "
+                                     " where id_linha_producao = :linha"),
+                      {{QStringLiteral("linha"), lineId}})
+        .toInt();
+}
+
+QString DemoPlant::readerDevice() const
+{
+    return firstValue(db,
+                      QStringLiteral(
+                          "select porta_leitor from vorma_pcp.parametro_balanca where estacao = :estacao"),
+                      {{QStringLiteral("estacao"), station}})
+        .toString();
+}
+
+QString DemoPlant::scaleDevice() const
+{
+    return firstValue(
+               db,
+               QStringLiteral(
+                   "select i.porta from vorma_pcp.parametro_balanca_item i, vorma_pcp.parametro_balanca b "
+                   " where i.id_parametro_balanca = b.id_parametro_balanca "
+                   "   and b.estacao = :estacao and i.padrao = 1"),
+               {{QStringLiteral("estacao"), station}})
+        .toString();
+}
