@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/FieldValue.h"
+#include "erp/DevelopmentFaults.h"
 #include "erp/ErpError.h"
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
@@ -212,6 +213,7 @@ ResultSet RunSqliteStatement(sqlite3* db, const ParsedStatement& statement, cons
                              bool fetchRows)
 {
     try {
+        erp::beforeStatement(db, statement.text);
         if (erp::isPlsqlBlock(statement.text)) {
             QHash<QString, QVariant> binds;
             for (const TParam& param : params)

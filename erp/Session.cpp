@@ -73,4 +73,20 @@ Session& sessionOf(sqlite3* db)
     return registry.at(db)->session;
 }
 
+void disconnectSessions(const QString& databaseDir)
+{
+    const QString dir = QFileInfo(databaseDir).absoluteFilePath();
+    QMutexLocker lock(&registryMutex);
+    for (auto& [db, holder] : registry)
+        if (QFileInfo(holder->session.databaseDir).absoluteFilePath() == dir)
+            holder->session.disconnected = true;
+}
+
+bool isDisconnected(sqlite3* db)
+{
+    QMutexLocker lock(&registryMutex);
+    const auto it = registry.find(db);
+    return it != registry.end() && it->second->session.disconnected;
+}
+
 } // namespace erp

@@ -24,11 +24,18 @@ struct Session
     QString dateFormat = QStringLiteral("DD-MON-RR");
     QHash<QString, QVariant> packageVariables; // canonical lower-case name -> value (absent: default)
     std::shared_ptr<SequenceSource> sequences; // own connection to main.sqlite, opened on first NEXTVAL
+    bool disconnected = false;                 // see disconnectSessions
 };
 
 // The session of a connection set up by setupConnection; created on first use, freed when
 // the connection closes.
 Session& sessionOf(sqlite3* db);
 void createSession(sqlite3* db, const QString& user, const QString& databaseDir);
+
+// Oracle's lost connection ("ORA-03113"), for trying a client's failure paths: marks every session
+// open now on the database folder as disconnected. Sessions opened afterwards work.
+void disconnectSessions(const QString& databaseDir);
+// False for a connection without a session.
+bool isDisconnected(sqlite3* db);
 
 } // namespace erp

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
+#include "database/TTransacao.h"
 #include "runtime/FloatText.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
@@ -117,6 +118,15 @@ void controlarOrdem(TDadosCiclo& ciclo, TConsultasLote& q, const TEstadoLote& es
     }
 }
 
+// Every write of the step goes through here, so that the turn's transaction begins before the
+// first one.
+void gravar(TConsultasLote& q, TQuery& comando)
+{
+    if (q.transacao)
+        q.transacao->Iniciar();
+    comando.ExecSQL();
+}
+
 void trocarTexto(TQuery& aux, const QStringList& texto)
 {
     aux.Close();
@@ -138,7 +148,7 @@ void continuarLote(TDadosCiclo& ciclo, TConsultasLote& q, TEstadoLote& estado, d
     q.Q_Aux.ParamByName(QStringLiteral("SITUACAO"))
         .AsString(cheio ? QStringLiteral("F") : QStringLiteral("A"));
     q.Q_Aux.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(estado.idLote);
-    q.Q_Aux.ExecSQL();
+    gravar(q, q.Q_Aux);
 }
 
 double proximaSequenciaLote(TQuery& aux, TDateTime dataLote)
@@ -160,7 +170,7 @@ void abrirNovoLote(TDadosCiclo& ciclo, TConsultasLote& q, TEstadoLote& estado)
         trocarTexto(q.Q_Aux, {QStringLiteral(" UPDATE VORMA_PCP.LOTE_SEPARACAO SET SITUACAO = 'F' WHERE "
                                              "ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO")});
         q.Q_Aux.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsFloat(estado.idLote);
-        q.Q_Aux.ExecSQL();
+        gravar(q, q.Q_Aux);
     }
     const double sequenciaLote = proximaSequenciaLote(q.Q_Aux, estado.dataProducao);
     const double idNovo = RetornaProximaSequencia(QStringLiteral("VORMA_PCP.SQ_LOTE_SEPARACAO"));
@@ -180,7 +190,7 @@ void abrirNovoLote(TDadosCiclo& ciclo, TConsultasLote& q, TEstadoLote& estado)
         .AsFloat(numero(destino, "COLETA_PRIMEIRA_CAIXA_LOTE") + numero(destino, "COLETA_ULTIMA_CAIXA_LOTE") +
                  numero(destino, "QTDE_CAIXA_COLETA_LOTE"));
     insere.ParamByName(QStringLiteral("situacao")).AsString(QStringLiteral("A"));
-    insere.ExecSQL();
+    gravar(q, insere);
 
     estado.sequencia = 1;
     estado.amostrasAutomaticas = 0;
@@ -324,7 +334,7 @@ void SepararLote(TDadosCiclo& ciclo, TConsultasLote& q, double ordemProducao)
         .AsFloat(ultimaEtiqueta(q, estado));
     q.Q_AlteraPreEtiqueta.ParamByName(QStringLiteral("id_pre_etiqueta"))
         .AsFloat(StrToFloat(ciclo.FNumeroCaixa));
-    q.Q_AlteraPreEtiqueta.ExecSQL();
+    gravar(q, q.Q_AlteraPreEtiqueta);
 }
 
 } // namespace LoteSeparacao

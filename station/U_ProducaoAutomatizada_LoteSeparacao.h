@@ -1,6 +1,7 @@
 #pragma once
 
 class TQuery;
+class TTransacao;
 struct TDadosCiclo;
 
 // The thread's queries of the separation-lot step, made once with their statement texts and
@@ -15,6 +16,7 @@ struct TConsultasLote
     TQuery& Q_BuscaOPAtiva;
     TQuery& Q_InsereLoteSeparacao;
     TQuery& Q_AlteraPreEtiqueta;
+    TTransacao* transacao = nullptr; // begun before the first write; none: each write commits alone
 };
 
 // Separation lots of the destinations that ask for them, and their sample boxes.

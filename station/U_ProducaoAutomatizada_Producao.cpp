@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
+#include "database/TTransacao.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 #include "labels/GerarNumeroCaixa.h"
@@ -82,6 +83,8 @@ QString CriarRegistroCaixa(TDadosCiclo& ciclo, TConsultasCaixa& q, const TContex
         param("data_abate").Clear();
     param("peso_padrao_real").AsFloat(ciclo.vPesoPadraoReal);
     param("id_processo").AsFloat(ciclo.vIdProcesso);
+    if (q.transacao)
+        q.transacao->Iniciar();
     insere.ExecSQL();
     return numeroCaixa;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TQuery;
+class TTransacao;
 struct TDadosCiclo;
 
 // The queries the box record reads and writes.
@@ -12,6 +13,7 @@ struct TConsultasCaixa
     TQuery& Q_InsereLoteEntrada;
     TQuery& Q_DetalhesProduto; // open on the box's order item, bound to its order
     TQuery& Q_Parametros;      // the company parameters (sif)
+    TTransacao* transacao = nullptr; // begun before the insert; none: the insert commits alone
 };
 
 // What the box record takes from the station: its name and the database it runs on.

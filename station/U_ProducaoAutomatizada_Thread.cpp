@@ -3,6 +3,7 @@
 #include "database/DatabaseHelpers.h"
 #include "devices/Rotinas.h"
 #include "database/TQuery.h"
+#include "database/TTransacao.h"
 #include "dialogs/MessagePresenter.h"
 #include "runtime/DelphiStrings.h"
 #include "station/ReceiveCell.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QThread>
 #include <stdexcept>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCycle)
@@ -204,21 +206,24 @@ void TThreadLeitura::VerificarPecasRestantes()
                               Q_DetalhesProduto->FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
 }
 
-void TThreadLeitura::SepararLote()
+void TThreadLeitura::SepararLote(TTransacao& transacao)
 {
-    TConsultasLote consultas{*Q_Aux,           *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
-                             *Q_PreEtiqueta,   *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta};
+    TConsultasLote consultas{*Q_Aux,         *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
+                             *Q_PreEtiqueta, *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta,
+                             &transacao};
     LoteSeparacao::SepararLote(ciclo, consultas,
                                Q_DetalhesProduto->ParamByName(QStringLiteral("ORDEM_PRODUCAO")).AsFloat());
 }
 
-void TThreadLeitura::ProduzirCaixa()
+void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
 {
-    TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros};
+    TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros, &transacao};
     const QString numeroCaixa =
         Producao::CriarRegistroCaixa(ciclo, consultas, {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
     Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
     GravarLog(LogCiclo::Produzida(ciclo));
+    // The label job reads the box record on a connection of its own.
+    transacao.Confirmar();
     ImprimirEtiquetaCaixa(1, numeroCaixa);
     if (vEsteira == Torfresma)
         ResponderEsteira(QStringLiteral("200: Transação OK"));
@@ -230,6 +235,11 @@ void TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
 {
     auto conclusao = std::make_shared<TConclusaoEtiqueta>();
     TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
+    if (esperaEtiqueta == EsperaEtiqueta::Sondagem100ms) {
+        while (!conclusao->Terminado())
+            QThread::msleep(100);
+        return;
+    }
     conclusao->Aguardar();
 }
 
@@ -267,6 +277,9 @@ void TThreadLeitura::Execute()
         while (!Terminated()) {
             LimparDadosCiclo();
             ciclo.FRetorno = LerDadosCaixa();
+            // The turn's writes commit with its log row, so that a station stopped in between
+            // leaves no box without its row; rolled back when an exception leaves the turn.
+            TTransacao transacao(Q_Aux->DatabaseName());
             if (!ciclo.FRetorno.isEmpty()) {
                 Sincronizar();
                 if (ciclo.Sound())
@@ -276,12 +289,12 @@ void TThreadLeitura::Execute()
                 if (ciclo.Sound())
                     VerificarPecasRestantes();
                 if (ciclo.Sound())
-                    SepararLote();
+                    SepararLote(transacao);
                 if (ciclo.Sound())
-                    ProduzirCaixa();
+                    ProduzirCaixa(transacao);
             }
             if (!ciclo.Sound()) {
-                CaminhoDeErro();
+                CaminhoDeErro(transacao);
                 ExecutaBotaoAtualizar();
             }
         }
@@ -295,9 +308,10 @@ void TThreadLeitura::Execute()
     Finalizar();
 }
 
-void TThreadLeitura::CaminhoDeErro()
+void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
 {
     const qint64 idLog = GravarLog(LogCiclo::TurnoComErro(ciclo));
+    transacao.Confirmar();
     if (ciclo.vImprimiEtiquetaErro == 1)
         ImpressaoErro(1, ciclo.idioma_padrao, QString::number(idLog));
     if (vEsteira == Torfresma)

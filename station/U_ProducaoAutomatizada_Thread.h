@@ -22,6 +22,7 @@ class ReceiveCell;
 class ServidorTorfresma;
 class TF_ProducaoAutomatizada;
 class TQuery;
+class TTransacao;
 struct TLinhaLogCiclo;
 
 // Raised by the constructor when the station's devices cannot be set up; the operator was told
@@ -41,6 +42,11 @@ class TThreadLeitura final : public TThread
 public:
     TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit);
     ~TThreadLeitura() override;
+
+    // How the thread waits for its label jobs: woken by the job's completion (the default), or
+    // checking it every 100 ms as the first stations did (kept to measure the difference).
+    enum class EsperaEtiqueta { Conclusao, Sondagem100ms };
+    static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
 
     void LimparDadosCiclo();
     // Releases the devices (UI thread).
@@ -95,15 +101,16 @@ private:
     void IdentificarCaixa();
     void ResolverProduto();
     void VerificarPecasRestantes();
-    void SepararLote();
-    void ProduzirCaixa();
+    void SepararLote(TTransacao& transacao);
+    // The box record and its log row, committed together before the label is printed.
+    void ProduzirCaixa(TTransacao& transacao);
     // Prints the produced box's label through a label job and waits for its end; a failure to
     // prepare or wait sets ERROR_9992 and logs it.
     void ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
     // The error label of a log row, on the line's error layout; false when it could not be printed.
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
     static void AguardarEtiqueta(const TEtiqueta& etiqueta);
-    void CaminhoDeErro();
+    void CaminhoDeErro(TTransacao& transacao);
     void FimPorExcecao();
     void Finalizar();
 
@@ -175,4 +182,6 @@ private:
     std::atomic<bool> pesagemAtiva{false};
 
     TDadosCiclo ciclo;
+
+    static inline std::atomic<EsperaEtiqueta> esperaEtiqueta{EsperaEtiqueta::Conclusao};
 };

@@ -103,21 +103,35 @@ TEST_F(EtiquetaCaixa, errorTurnPrintsTheErrorLabelOnlyWhenTheLineAsksForIt)
     EXPECT_TRUE(impressora.jobs().at(1).contains("^FD00000001^FS")) << "the second job is the produced box";
 }
 
-// A printer that cannot be reached fails inside the label job: the operator is told once, the box
-// stays produced and the station goes on.
+// A printer that cannot be reached fails inside the label job: the operator is told once per
+// label, the boxes stay produced and logged, and labels print again once the printer is back.
 TEST_F(EtiquetaCaixa, unreachablePrinterDoesNotStopTheStation)
 {
-    impressora.stop();
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
     abrirTela(1);
     conectarEsteira();
+    const quint16 portaImpressora = impressora.port();
     ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_TRUE(impressora.waitForJobs(1, 5000));
+
+    impressora.stop();
     ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
     EXPECT_EQ(presenter->messages().size(), 2u) << "one message per failed label";
-    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("2"));
+
+    ASSERT_TRUE(impressora.start(portaImpressora)) << impressora.errorString().toStdString();
+    ASSERT_EQ(turno(caixa(105, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_TRUE(impressora.waitForJobs(2, 5000));
+    EXPECT_TRUE(impressora.jobs().at(1).contains("^FD00000004^FS")) << "the fourth box's label";
+    EXPECT_EQ(presenter->messages().size(), 2u);
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("4"));
     EXPECT_EQ(texto("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = 'Gerado Lote "
-                    "Entrada' and id_producao_automatica < 900000"),
-              QStringLiteral("2"));
+                    "Entrada' and id_producao_automatica < 900000 and id_lote_entrada in "
+                    "(select id_lote_entrada from vorma_pcp.lote_entrada)"),
+              QStringLiteral("4"));
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.producao_automatica where id_producao_automatica < 900000"),
+              QStringLiteral("4"))
+        << "a failed label adds no log row";
 }
 
 // A failure while preparing the label (here the item's layout query cannot run): the box stays, the

@@ -1,0 +1,67 @@
+#include "database/TTransacao.h"
+
+#include "database/DatabaseError.h"
+#include "database/TDatabase.h"
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcTransacao, "database.transaction")
+
+namespace {
+
+QSqlDatabase conexao(const QString& databaseName)
+{
+    TDatabase* database = TDatabase::Find(databaseName);
+    if (!database)
+        throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName));
+    return database->ConnectionForCurrentThread();
+}
+
+} // namespace
+
+TTransacao::TTransacao(const QString& databaseName) : databaseName(databaseName) {}
+
+TTransacao::~TTransacao()
+{
+    Desfazer();
+}
+
+void TTransacao::Iniciar()
+{
+    if (ativa)
+        return;
+    QSqlDatabase db = conexao(databaseName);
+    if (!db.transaction())
+        throw EDatabaseError(db.lastError().text());
+    connectionName = db.connectionName();
+    ativa = true;
+}
+
+void TTransacao::Confirmar()
+{
+    if (!ativa)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.commit()) {
+        const QString erro = db.lastError().text();
+        Desfazer();
+        throw EDatabaseError(erro);
+    }
+    ativa = false;
+}
+
+void TTransacao::Desfazer() noexcept
+{
+    if (!ativa)
+        return;
+    ativa = false;
+    try {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (!db.rollback())
+            qCWarning(lcTransacao) << "rollback failed:" << db.lastError().text();
+    } catch (...) {
+        qCWarning(lcTransacao) << "rollback failed";
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace erp {
+
+// Failures of a real server, played by the development database so that a client's failure paths
+// can be tried:
+// - a lost connection: disconnectSessions (Session.h) makes every later statement of the sessions
+//   open at that moment fail with "ORA-03113: end-of-file on communication channel";
+// - a process killed in the middle of its work: with the environment variable
+//   ERP_DEV_ABORT_BEFORE set to a text, the process is killed (SIGKILL, no clean-up, its open
+//   transactions lost) right before a statement whose text contains it (ignoring case) runs.
+//
+// Called by the client's statement path before each statement of a set-up connection.
+void beforeStatement(sqlite3* db, const QString& sql);
+
+} // namespace erp

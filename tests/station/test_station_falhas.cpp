@@ -1,0 +1,208 @@
+// The Torfresma station when things around it fail: the conveyor's connection, a busy database,
+// a lost database connection.
+#include "TorfresmaFixture.h"
+#include "erp/Session.h"
+#include "runtime/Windows1252.h"
+#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+const QString transacaoOk = QStringLiteral("200: Transação OK");
+
+QString recusa0004()
+{
+    return QStringLiteral("400: ") + ErrosEstacao::ERROR_0004;
+}
+
+// Qt's warnings while the object lives.
+class AvisosCapturados
+{
+public:
+    AvisosCapturados()
+    {
+        {
+            QMutexLocker lock(&mutex);
+            avisos.clear();
+        }
+        anterior = qInstallMessageHandler(&AvisosCapturados::capturar);
+    }
+    ~AvisosCapturados() { qInstallMessageHandler(anterior); }
+
+    static QStringList textos()
+    {
+        QMutexLocker lock(&mutex);
+        return avisos;
+    }
+
+private:
+    static void capturar(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+    {
+        if (tipo != QtWarningMsg)
+            return;
+        QMutexLocker lock(&mutex);
+        avisos << texto;
+    }
+
+    static inline QMutex mutex;
+    static inline QStringList avisos;
+    QtMessageHandler anterior = nullptr;
+};
+
+class FalhasEstacao : public TorfresmaStation
+{
+protected:
+    // Boxes and success rows of a pre-label, counted together: a box without its row or a row
+    // without its box shows as a difference.
+    static int caixasDe(int preEtiqueta)
+    {
+        return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
+                                    "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = %1 "
+                                    "and pa.mensagem_erro = 'Gerado Lote Entrada'")
+                         .arg(preEtiqueta))
+            .toInt();
+    }
+
+    static int caixas() { return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")).toInt(); }
+
+    void reconectarEsteira()
+    {
+        esteira.abort();
+        esteira.connectToHost(QHostAddress::LocalHost, porta);
+        ASSERT_TRUE(esteira.waitForConnected(5000)) << esteira.errorString().toStdString();
+    }
+
+    // Counts the times a thread shows that it waits: at its start and after each turn.
+    void contarEsperas()
+    {
+        QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(), [this](const QString& texto) {
+            esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
+        });
+    }
+
+    // The waits so far, once the thread shows that it waits (the last turn's status shown).
+    int esperasAteAgora()
+    {
+        EXPECT_TRUE(
+            aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+        return esperas;
+    }
+
+    int esperas = 0;
+};
+
+// A client that leaves while its box is in the turn, and one that leaves in the middle of a text:
+// the box is produced once, the cut text produces nothing, and after the client is back its
+// replies reach it. The thread restarts after a failure, as the plant runs it.
+TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInvented)
+{
+    tela = TF_ProducaoAutomatizada::Create();
+    tela->show();
+    tela->cbReiniciaThread->setChecked(true);
+    ASSERT_TRUE(tela->SelecionarLinha(1));
+    ASSERT_TRUE(tela->Iniciar());
+    conectarEsteira();
+    contarEsperas();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+
+    // Gone while the turn runs: the reply finds no client.
+    const int turnos = esperasAteAgora();
+    enviar(caixa(103, 1001, 20800));
+    esteira.disconnectFromHost();
+    ASSERT_TRUE(aguardar([&] { return esperas > turnos; }));
+    EXPECT_EQ(caixasDe(103), 1);
+    reconectarEsteira();
+    EXPECT_EQ(turno(caixa(999, 1001, 20800), recusa0004()), recusa0004()) << "no stale reply on the new connection";
+
+    // Gone in the middle of a text, cut in the serial or before the weight: the cut text is
+    // refused, and the whole text, sent again, is produced.
+    struct Corte
+    {
+        int preEtiqueta;
+        int caracteres;
+    };
+    for (const Corte& corte : {Corte{104, 17}, Corte{105, 24}}) {
+        SCOPED_TRACE(corte.caracteres);
+        const QString inteira = caixa(corte.preEtiqueta, 1001, 20800);
+        const int antes = esperasAteAgora();
+        enviar(inteira.left(corte.caracteres));
+        esteira.disconnectFromHost();
+        ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); }));
+        reconectarEsteira();
+        EXPECT_EQ(turno(inteira, transacaoOk), transacaoOk);
+        EXPECT_EQ(caixasDe(corte.preEtiqueta), 1);
+    }
+    EXPECT_EQ(caixas(), 4) << "boxes 101, 103, 104 and 105, nothing from the cut texts";
+}
+
+// Another connection holds the write lock of the production schema for a second while a box
+// arrives: the turn waits for it and produces the box once.
+TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
+{
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+
+    QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra"));
+    outra.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
+    ASSERT_TRUE(outra.open());
+    {
+        QSqlQuery bloqueio(outra);
+        ASSERT_TRUE(bloqueio.exec(QStringLiteral("BEGIN IMMEDIATE"))) << bloqueio.lastError().text().toStdString();
+    }
+    bool liberado = false;
+    QTimer liberar;
+    liberar.setSingleShot(true);
+    QObject::connect(&liberar, &QTimer::timeout, [&] { liberado = outra.commit(); });
+    liberar.start(1000);
+    EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_TRUE(liberado) << "the box was written while the lock was held";
+    EXPECT_EQ(caixasDe(103), 1);
+    EXPECT_EQ(caixas(), 2);
+    EXPECT_TRUE(presenter->messages().empty());
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+}
+
+// The database connection is lost (the server went away): the reading thread's next statement
+// fails, it ends and says so in the log, the screen shows "Parado" and the program goes on.
+TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
+{
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_TRUE(
+        aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+
+    AvisosCapturados avisos;
+    erp::disconnectSessions(erp.dir());
+    enviar(caixa(103, 1001, 20800));
+    ASSERT_TRUE(aguardar([&] {
+        return tela->ThreadAtual() == nullptr && tela->edtprogresso->text() == QStringLiteral("Parado");
+    }));
+    EXPECT_FALSE(tela->Executando());
+    EXPECT_EQ(tela->btnInicio->text(), QStringLiteral("Iniciar"));
+    const QStringList textos = avisos.textos();
+    EXPECT_EQ(textos.filter(QStringLiteral("reading thread ends")).filter(QStringLiteral("ORA-03113")).size(), 1)
+        << textos.join(u'\n').toStdString();
+    EXPECT_EQ(textos.filter(QStringLiteral("end-of-thread log row failed")).size(), 1)
+        << textos.join(u'\n').toStdString();
+
+    // A session opened now sees the database as the station left it: the first box only.
+    QSqlQuery contagem(erp.open(QStringLiteral("verificacao")));
+    ASSERT_TRUE(contagem.exec(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")));
+    ASSERT_TRUE(contagem.next());
+    EXPECT_EQ(contagem.value(0).toInt(), 1);
+    ASSERT_TRUE(contagem.exec(QStringLiteral("select count(*) from vorma_pcp.producao_automatica")));
+    ASSERT_TRUE(contagem.next());
+    EXPECT_EQ(contagem.value(0).toInt(), 2) << "the fixture's row and the first box's";
+}
+
+} // namespace
