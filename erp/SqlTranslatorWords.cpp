@@ -26,13 +26,24 @@ void replaceRange(Nodes& nodes, int from, int last, const SqlNode& replacement)
     nodes.insert(from, replacement);
 }
 
-// A dotted name at i: sequence, package function or package variable. Returns true when it
-// rewrote something.
+// A table whose rows belong to each session, kept in the connection's temp schema.
+bool isSessionTable(const DottedName& name)
+{
+    return name.parts.size() == 2 && name.parts[0].compare(u"vorma", Qt::CaseInsensitive) == 0 &&
+           name.parts[1].compare(u"clausula_in", Qt::CaseInsensitive) == 0;
+}
+
+// A dotted name at i: session table, sequence, package function or package variable. Returns true
+// when it rewrote something.
 bool rewriteDottedName(Nodes& nodes, int i)
 {
     const DottedName name = dottedNameAt(nodes, i);
     if (name.parts.isEmpty())
         return false;
+    if (isSessionTable(name)) {
+        nodes[i].token.text = QStringLiteral("temp");
+        return true;
+    }
     const QString last = name.parts.last().toUpper();
     if (name.parts.size() >= 2 && (last == u"NEXTVAL" || last == u"CURRVAL")) {
         if (last == u"CURRVAL")

@@ -61,8 +61,20 @@ BEGIN
      WHERE rowid = NEW.rowid;
 END;
 
+-- IN-list rows: a caller clears its key, inserts one row per value, and reads them back in a
+-- sub-select (key 9: the candidate production orders of a station). Each session has rows of its
+-- own, as in Oracle's temporary table, so that stations do not clear or read each other's lists;
+-- the translator sends VORMA.CLAUSULA_IN here.
+CREATE TEMP TABLE IF NOT EXISTS clausula_in (
+    chave NUMBER(10) NOT NULL,
+    numero NUMBER,
+    data DATE,
+    caracter VARCHAR2(4000)
+);
+CREATE INDEX IF NOT EXISTS temp.clausula_in_chave ON clausula_in (chave);
+
 CREATE TEMP TRIGGER IF NOT EXISTS clausula_in_texto
-AFTER INSERT ON vorma.clausula_in
+AFTER INSERT ON temp.clausula_in
 WHEN typeof(NEW.numero) = 'text' OR typeof(NEW.data) = 'text'
 BEGIN
     UPDATE clausula_in

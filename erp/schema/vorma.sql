@@ -23,15 +23,7 @@ CREATE TABLE config_vorma (
     dias_manter_producao_automatica NUMBER(4)
 );
 
--- IN-list rows: a caller clears its key, inserts one row per value, and reads them back in a
--- sub-select. Key 9 holds the candidate production orders of the station.
-CREATE TABLE clausula_in (
-    chave NUMBER(10) NOT NULL,
-    numero NUMBER,
-    data DATE,
-    caracter VARCHAR2(4000)
-);
-CREATE INDEX clausula_in_chave ON clausula_in (chave);
+-- VORMA.CLAUSULA_IN, the IN-list rows, belongs to each session: see session.sql.
 
 -- Companies a database user may work for (users in upper case, as USER returns them).
 CREATE TABLE usuario_empresa (

@@ -104,12 +104,12 @@ TEST(ErpSchema, textBoundIntoNumberAndDateColumnsIsConverted)
         {"insert into vorma_pcp.producao_automatica (id_producao_automatica, data_producao) values (1, "
          "'15/12/2025')",
          "select data_producao from vorma_pcp.producao_automatica", day},
-        {"insert into vorma.clausula_in (chave, data) values (9, '15/12/2025 18:00:00')",
-         "select data from vorma.clausula_in", day + 0.75},
-        {"insert into vorma.clausula_in (chave, numero) values (9, '1.234,5')",
-         "select numero from vorma.clausula_in", 1234.5},
-        {"insert into vorma.clausula_in (chave, numero) values (9, '42')",
-         "select numero from vorma.clausula_in", 42},
+        {"insert into temp.clausula_in (chave, data) values (9, '15/12/2025 18:00:00')",
+         "select data from temp.clausula_in", day + 0.75},
+        {"insert into temp.clausula_in (chave, numero) values (9, '1.234,5')",
+         "select numero from temp.clausula_in", 1234.5},
+        {"insert into temp.clausula_in (chave, numero) values (9, '42')",
+         "select numero from temp.clausula_in", 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.insert);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTcpSocket>
+
+// A Torfresma conveyor on loopback. It connects (again every 100 ms while the station does not
+// listen yet), then, once started, sends its box texts one at a time, each after the reply to the
+// one before, as a conveyor waits for the station. A reply other than the expected one, or the
+// station closing the connection, ends the run; the reply is kept as received.
+class ClienteEsteira : public QObject
+{
+public:
+    ClienteEsteira(quint16 porta, QStringList textos, QString respostaEsperada);
+
+    void conectar();
+    bool conectado() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    void iniciar();
+    // Every text answered as expected, or a different reply.
+    bool terminou() const { return falhou || recebidas.size() == textos.size(); }
+    // One per text sent, in order; the last may be a different reply, as far as it arrived.
+    const QStringList& respostas() const { return recebidas; }
+
+private:
+    void enviarProximo();
+    void ler();
+
+    quint16 porta;
+    QStringList textos;
+    QByteArray esperada;
+    QByteArray recebido;
+    QStringList recebidas;
+    bool falhou = false;
+    QTcpSocket socket;
+};
