@@ -30,7 +30,8 @@ void replaceRange(Nodes& nodes, int from, int last, const SqlNode& replacement)
 bool isSessionTable(const DottedName& name)
 {
     return name.parts.size() == 2 && name.parts[0].compare(u"vorma", Qt::CaseInsensitive) == 0 &&
-           name.parts[1].compare(u"clausula_in", Qt::CaseInsensitive) == 0;
+           (name.parts[1].compare(u"clausula_in", Qt::CaseInsensitive) == 0 ||
+            name.parts[1].compare(u"vorma_session", Qt::CaseInsensitive) == 0);
 }
 
 // A dotted name at i: session table, sequence, package function or package variable. Returns true

@@ -57,9 +57,11 @@ void WriteSessionParameters(const HostSettings& settings)
         {QStringLiteral("DEFAULT COMPANY"), QString::number(settings.company)},
         {QStringLiteral("LANGUAGE"), QString::number(settings.language)},
     };
+    // Plain SQLite on the development database: the hand-over rows live in the connection's own
+    // temp schema (where the translator sends VORMA.VORMA_SESSION).
     QSqlQuery insert(QSqlDatabase::database(connectionName(), false));
     if (!insert.prepare(
-            QStringLiteral("INSERT INTO vorma.vorma_session (name, c_value, n_value) VALUES (?, ?, ?)")))
+            QStringLiteral("INSERT INTO temp.vorma_session (name, c_value, n_value) VALUES (?, ?, ?)")))
         throw std::runtime_error(insert.lastError().text().toStdString());
     int order = 0;
     for (const auto& [name, value] : parameters) {

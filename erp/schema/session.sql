@@ -61,6 +61,17 @@ BEGIN
      WHERE rowid = NEW.rowid;
 END;
 
+-- Connection parameters that the host writes before it hands its connection over; the row names
+-- carry the marker *BDE*. Read once, then deleted. Each session has rows of its own, so hosts
+-- starting at the same moment never read or delete each other's; the translator sends
+-- VORMA.VORMA_SESSION here.
+CREATE TEMP TABLE IF NOT EXISTS vorma_session (
+    name VARCHAR2(100) NOT NULL,
+    c_value VARCHAR2(4000),
+    n_value NUMBER
+);
+CREATE INDEX IF NOT EXISTS temp.vorma_session_name ON vorma_session (name);
+
 -- IN-list rows: a caller clears its key, inserts one row per value, and reads them back in a
 -- sub-select (key 9: the candidate production orders of a station). Each session has rows of its
 -- own, as in Oracle's temporary table, so that stations do not clear or read each other's lists;

@@ -1,16 +1,7 @@
--- Schema VORMA: the ERP's session hand-over, system configuration, IN-list scratch rows,
+-- Schema VORMA: system configuration, IN-list scratch rows,
 -- the companies each database user may work for, and operator texts for database errors.
 -- Types follow Oracle's (NUMBER: numeric affinity; VARCHAR2/CHAR/CLOB: text; DATE: a day
 -- number since 1899-12-30, the fraction being the time of day).
-
--- Connection parameters that the host writes before it hands its connection over; the row
--- names carry the marker *BDE*. Read once, then deleted.
-CREATE TABLE vorma_session (
-    name VARCHAR2(100) NOT NULL,
-    c_value VARCHAR2(4000),
-    n_value NUMBER
-);
-CREATE INDEX vorma_session_name ON vorma_session (name);
 
 -- System-wide settings: one row, any column read by name.
 CREATE TABLE config_vorma (

@@ -35,4 +35,31 @@ TEST_F(ErpConnectionTest, inListRowsBelongToTheSessionThatWroteThem)
     EXPECT_EQ(lista(outra), QStringLiteral("105,106"));
 }
 
+// Two hosts hand their connections over at the same moment: each plug-in reads and deletes only
+// its own host's parameter rows.
+TEST_F(ErpConnectionTest, sessionParameterRowsBelongToTheSessionThatWroteThem)
+{
+    sqlite3* outra = erptest::handleOf(database.open(QStringLiteral("erp_test_other")));
+    const auto oracle = [](sqlite3* handle, const QString& sql) {
+        erp::execSql(handle, erp::translateStatement(sql));
+    };
+    const auto parametros = [](sqlite3* handle) {
+        erp::SqliteStatement linhas(
+            handle, erp::translateStatement(QStringLiteral(
+                        "select c_value from vorma.vorma_session where name like '*BDE*%' order by n_value")));
+        QStringList texto;
+        while (linhas.step())
+            texto.append(linhas.value(0).toString());
+        return texto.join(u',');
+    };
+    oracle(db, QStringLiteral("insert into vorma.vorma_session (name, c_value, n_value) values "
+                              "('*BDE*USER NAME', 'ESTACAO_A', 1)"));
+    oracle(outra, QStringLiteral("insert into vorma.vorma_session (name, c_value, n_value) values "
+                                 "('*BDE*USER NAME', 'ESTACAO_B', 1)"));
+    oracle(db, QStringLiteral("delete vorma.vorma_session where name like '*BDE*%'"));
+
+    EXPECT_EQ(parametros(db), QString());
+    EXPECT_EQ(parametros(outra), QStringLiteral("ESTACAO_B"));
+}
+
 } // namespace

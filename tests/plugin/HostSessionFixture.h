@@ -27,7 +27,7 @@ protected:
     {
         QSqlQuery insert(host);
         ASSERT_TRUE(insert.prepare(
-            QStringLiteral("INSERT INTO vorma.vorma_session (name, c_value, n_value) VALUES (?, ?, ?)")));
+            QStringLiteral("INSERT INTO temp.vorma_session (name, c_value, n_value) VALUES (?, ?, ?)")));
         for (const auto& [name, value, order] : rows) {
             insert.addBindValue(name);
             insert.addBindValue(value);
@@ -40,7 +40,7 @@ protected:
     {
         QSqlQuery count(host);
         EXPECT_TRUE(
-            count.exec(QStringLiteral("SELECT count(*) FROM vorma.vorma_session WHERE name LIKE '*BDE*%'")));
+            count.exec(QStringLiteral("SELECT count(*) FROM temp.vorma_session WHERE name LIKE '*BDE*%'")));
         return count.next() ? count.value(0).toInt() : -1;
     }
 
