@@ -92,12 +92,14 @@ Nodes emitOperand(const Nodes& in, int from, int to)
 {
     Nodes out;
     for (int k = from; k < to; ++k) {
+        // A CASE without its END inside the operand stays as written.
+        const int caseEnd = in[k].isWord("CASE") ? primaryEnd(in, k) : -1;
         if (in[k].group) {
             SqlNode copy = in[k];
             copy.children = rewriteLevel(copy.children);
             out.append(copy);
-        } else if (in[k].isWord("CASE")) {
-            const int end = primaryEnd(in, k) - 1;
+        } else if (caseEnd > k && caseEnd <= to) {
+            const int end = caseEnd - 1;
             out.append(in[k]);
             out += rewriteLevel(in.mid(k + 1, end - k - 1));
             out.append(in[end]);

@@ -113,15 +113,21 @@ bool vazioOuZeros(const QString& id)
     return true;
 }
 
-} // namespace
-
-QString PesoEmGramas(const QString& campo)
+// The weight field with its first "." as the decimal comma.
+QString campoPeso(const QString& campo)
 {
     QString texto = campo;
     const int ponto = Pos(QStringLiteral("."), texto);
     if (ponto > 0)
         texto[ponto - 1] = QLatin1Char(',');
-    return FloatToStr(StrToFloat(texto) * 1000);
+    return texto;
+}
+
+} // namespace
+
+QString PesoEmGramas(const QString& campo)
+{
+    return FloatToStr(StrToFloat(campoPeso(campo)) * 1000);
 }
 
 QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao)
@@ -132,7 +138,13 @@ QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQu
     }
 
     const QString idAlfa = Copy(valor, 3, 7);
-    const QString gramas = PesoEmGramas(Copy(valor, 21, 5));
+    // A garbled text is an unread box, not a fault of the station.
+    double peso = 0;
+    if (!TryStrToFloat(campoPeso(Copy(valor, 21, 5)), peso)) {
+        ciclo.vERRO = ErrosEstacao::ERROR_0023;
+        return valor;
+    }
+    const QString gramas = FloatToStr(peso * 1000);
     // An id of zeros only is a pre-label that was not read, like an empty one.
     if (vazioOuZeros(idAlfa)) {
         ciclo.vERRO = ErrosEstacao::ERROR_0001;
@@ -165,7 +177,12 @@ QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQu
     ciclo.vImprimiEtiquetaErro =
         linhaProducao.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
 
-    const QString codigoProduto = FloatToStr(StrToFloat(Copy(valor, 11, 6)));
+    double codigo = 0;
+    if (!TryStrToFloat(Copy(valor, 11, 6), codigo)) {
+        ciclo.vERRO = ErrosEstacao::ERROR_0023;
+        return valor;
+    }
+    const QString codigoProduto = FloatToStr(codigo);
     return Identificacao::CompletarZerosEsquerda(codigoProduto, 9) +
            Identificacao::CompletarZerosEsquerda(serial, 10) + QStringLiteral("R1") + Copy(valor, 17, 3) +
            QStringLiteral("%") + gramas + QStringLiteral("g");

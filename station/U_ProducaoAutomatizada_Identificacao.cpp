@@ -104,14 +104,19 @@ void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira)
     const int g = Pos(QStringLiteral("g"), ciclo.FPeso);
     if (g > 0)
         Delete(ciclo.FPeso, g, 1);
-    ciclo.Peso_Gravar = StrToFloat(ciclo.FPeso) / 1000;
-    if (ciclo.Peso_Gravar <= 0) {
+    // A garbled weight or piece count is an unread field, not a fault of the station.
+    double gramas = 0;
+    const bool pesoLido = TryStrToFloat(ciclo.FPeso, gramas);
+    ciclo.Peso_Gravar = gramas / 1000;
+    if (!pesoLido || ciclo.Peso_Gravar <= 0) {
         ciclo.vERRO = ErrosEstacao::ERROR_0002;
         return;
     }
     ciclo.FPecas = Copy(ciclo.FRetorno, 23, 2);
-    if (esteira == QStringLiteral("Asuan") &&
-        (ciclo.FPecas.isEmpty() || ciclo.FPecas == QStringLiteral("00")))
+    double pecas = 0;
+    if ((esteira == QStringLiteral("Asuan") &&
+         (ciclo.FPecas.isEmpty() || ciclo.FPecas == QStringLiteral("00"))) ||
+        !TryStrToFloat(ciclo.FPecas, pecas))
         ciclo.vERRO = ErrosEstacao::ERROR_0010;
 }
 

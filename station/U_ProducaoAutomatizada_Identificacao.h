@@ -6,7 +6,7 @@ class TQuery;
 struct TDadosCiclo;
 
 // Identification of a box by its reading string. Each step runs only while the turn is sound
-// and sets vERRO when the box cannot be produced; a field that is not a number raises.
+// and sets vERRO when the box cannot be produced, also when a field is not a number.
 namespace Identificacao {
 
 // The text preceded by as many "0" as make it `largura` characters wide.
@@ -16,7 +16,8 @@ QString CompletarZerosEsquerda(const QString& texto, int largura);
 // linhaProducao is Q_LinhaProducao; on a row, vImprimiEtiquetaErro is taken from it.
 void IdentificarPreEtiqueta(TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao);
 
-// Temperature, line type, weight and pieces of the reading.
+// Temperature, line type, weight and pieces of the reading; a weight that is not a number is
+// ERROR_0002, a piece count that is not a number ERROR_0010.
 void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira);
 
 // Process type and origin from the line, the warehouse of the box, the record flags.

@@ -75,17 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"unknownPreLabel", "01PE99999 001003006 18.50", "01PE99999 001003006 18.50",
                     ErrosEstacao::ERROR_0004, 99},
         CasoLeitura{"inactiveLine", "01PE00601 001001006 18.50", "01PE00601 001001006 18.50",
-                    ErrosEstacao::ERROR_0014, 6}),
+                    ErrosEstacao::ERROR_0014, 6},
+        CasoLeitura{"weightNoNumber", "01PE00201 001003006 1x.50", "01PE00201 001003006 1x.50",
+                    ErrosEstacao::ERROR_0023, 99},
+        CasoLeitura{"weightMissing", "01PE00201", "01PE00201", ErrosEstacao::ERROR_0023, 99},
+        CasoLeitura{"productCodeNoNumber", "01PE00201 0010x3006 18.50", "01PE00201 0010x3006 18.50",
+                    ErrosEstacao::ERROR_0023, 2}),
     [](const ::testing::TestParamInfo<CasoLeitura>& info) { return std::string(info.param.nome); });
-
-TEST_F(AplipackLeitura, weightThatIsNoNumberRaises)
-{
-    EXPECT_THROW(MensagemAplipack::MontarLeitura(QStringLiteral("01PE00201 001003006 1x.50"), ciclo, aux,
-                                                 linhaProducao),
-                 EConvertError);
-    EXPECT_THROW(MensagemAplipack::MontarLeitura(QStringLiteral("01PE00201"), ciclo, aux, linhaProducao),
-                 EConvertError);
-}
 
 TEST_F(AplipackLeitura, lineSettingsComeFromThePreLabelsLine)
 {

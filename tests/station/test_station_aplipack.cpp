@@ -122,4 +122,28 @@ TEST_F(AplipackStation, noLeidoIsError0023AndARepeatedTextIsConsumedOnce)
     EXPECT_EQ(valor("select count(*) from vorma_pcp.lote_entrada").toInt(), 1);
 }
 
+// A garbled text is an error turn logging the raw text; the next box is produced.
+TEST_F(AplipackStation, garbledTextsAreError0023TurnsAndTheNextBoxIsProduced)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    const QStringList garbled = {QStringLiteral("01PE00201 001003006 1x.50"), QStringLiteral("01PE00201"),
+                                 QStringLiteral("01PE00201 0010x3006 18.50"),
+                                 QStringLiteral("01PE00201 001003006 18.5.")};
+    for (int i = 0; i < garbled.size(); ++i) {
+        SCOPED_TRACE(garbled[i].toStdString());
+        enviar(garbled[i]);
+        ASSERT_TRUE(aguardarLinhas(i + 1));
+        const auto log = linhas();
+        ASSERT_EQ(log.size(), std::size_t(i + 1));
+        EXPECT_EQ(log.back().mensagem, ErrosEstacao::ERROR_0023);
+        EXPECT_EQ(log.back().stringPlc, garbled[i]);
+    }
+    enviar(Caixa201);
+    ASSERT_TRUE(aguardarLinhas(garbled.size() + 1));
+    const auto log = linhas();
+    EXPECT_EQ(log.back().mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(log.back().preEtiqueta.toInt(), 201);
+    EXPECT_TRUE(tela->Executando());
+}
+
 } // namespace

@@ -215,4 +215,42 @@ TEST_F(TorfresmaStation, idleStationWaitsWithoutWakingUp)
     EXPECT_TRUE(tela->Executando());
 }
 
+// A garbled text is an error turn of its own: logged, answered with "400: ", and the station reads
+// the next box.
+TEST_F(TorfresmaStation, garbledTextsAreErrorTurnsAndTheNextBoxIsProduced)
+{
+    abrirTela(1);
+    conectarEsteira();
+    const QString texto0002 = QStringLiteral("ERROR_0002: Não leitura de peso na balança");
+    const QString texto0010 = QStringLiteral("ERROR_0010: Não leitura de quantidade de peças");
+    struct Caso
+    {
+        QString texto;
+        QString erro;
+    };
+    const std::vector<Caso> casos = {
+        {QStringLiteral("0000010010000000104R1006%2x800g"), texto0002},
+        {QStringLiteral("0000010010000000104R1006%g"), texto0002},
+        {QStringLiteral("0000010010000000104R1006%"), texto0002},
+        {QStringLiteral("0000010010000000104R10x6%20800g"), texto0010},
+        {QStringLiteral("0000010010000000104R1 .6%20800g"), texto0010},
+        {QStringLiteral("lixo"), texto0001},
+    };
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].texto.toStdString());
+        const QString resposta = QStringLiteral("400: ") + casos[i].erro;
+        ASSERT_EQ(turno(casos[i].texto, resposta), resposta);
+        const auto linhas = linhasDeHoje();
+        ASSERT_EQ(linhas.size(), i + 1);
+        EXPECT_EQ(linhas.back().mensagem, casos[i].erro);
+        EXPECT_EQ(linhas.back().stringPlc, casos[i].texto);
+    }
+    const QString transacaoOk = QStringLiteral("200: Transação OK");
+    EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
+    const auto linhas = linhasDeHoje();
+    ASSERT_EQ(linhas.size(), casos.size() + 1);
+    EXPECT_EQ(linhas.back().mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_TRUE(tela->Executando());
+}
+
 } // namespace
