@@ -4,6 +4,7 @@
 #include "erp/OracleFunctions.h"
 #include "erp/Packages.h"
 #include "erp/Session.h"
+#include "erp/StatementObserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,7 @@ void createSessionObjects(sqlite3* db)
 void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    observeStatements(db);
     attachSchemas(db, dir);
     registerOracleFunctions(db);
     createSession(db, user, dir);

@@ -87,11 +87,34 @@ private:
 
 } // namespace
 
+// Asked before every statement: only the first word is read, past blanks and comments.
 bool isPlsqlBlock(const QString& oracleText)
 {
-    const QList<SqlToken> tokens = tokenizeSql(oracleText);
-    const int first = firstCodeToken(tokens);
-    return first < tokens.size() && (tokens[first].isWord("BEGIN") || tokens[first].isWord("DECLARE"));
+    const qsizetype n = oracleText.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (oracleText[i].isSpace()) {
+            ++i;
+        } else if (QStringView(oracleText).mid(i, 2) == u"--") {
+            i = oracleText.indexOf(u'\n', i);
+            if (i < 0)
+                return false;
+        } else if (QStringView(oracleText).mid(i, 2) == u"/*") {
+            i = oracleText.indexOf(QStringLiteral("*/"), i + 2);
+            if (i < 0)
+                return false; // the translator reports the open comment
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype fim = i;
+    while (fim < n && (oracleText[fim].isLetterOrNumber() || oracleText[fim] == u'_' ||
+                       oracleText[fim] == u'$' || oracleText[fim] == u'#'))
+        ++fim;
+    const QStringView palavra = QStringView(oracleText).mid(i, fim - i);
+    return palavra.compare(u"BEGIN", Qt::CaseInsensitive) == 0 ||
+           palavra.compare(u"DECLARE", Qt::CaseInsensitive) == 0;
 }
 
 QString translateStatement(const QString& oracleSql)

@@ -87,8 +87,10 @@ QString PreencherLayoutZPL(const QString& layout, const QStringList& colunas, co
     for (qsizetype i = 0; i < colunas.size(); ++i) {
         const QString& valor = valores.value(i);
         substituir(texto, QStringLiteral("<<") + colunas[i] + QStringLiteral(">>"), valor);
-        substituir(texto, QStringLiteral("<<UNICODE ") + colunas[i] + QStringLiteral(">>"),
-                   HexParaUnicode(valor.toLocal8Bit()));
+        // Decoded only for a template that asks for it.
+        const QString marcadorUnicode = QStringLiteral("<<UNICODE ") + colunas[i] + QStringLiteral(">>");
+        if (texto.contains(marcadorUnicode, Qt::CaseSensitive))
+            texto.replace(marcadorUnicode, HexParaUnicode(valor.toLocal8Bit()), Qt::CaseInsensitive);
     }
     return texto;
 }

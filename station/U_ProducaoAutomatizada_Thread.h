@@ -44,7 +44,7 @@ public:
     ~TThreadLeitura() override;
 
     // How the thread waits for its label jobs: woken by the job's completion (the default), or
-    // checking it every 100 ms as the first stations did (kept to measure the difference).
+    // sleeping 100 ms between checks of it (the older wait, kept to measure the difference).
     enum class EsperaEtiqueta { Conclusao, Sondagem100ms };
     static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
 

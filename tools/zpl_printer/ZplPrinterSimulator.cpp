@@ -23,19 +23,31 @@ private:
     {
         while (QTcpSocket* socket = nextPendingConnection()) {
             buffers.insert(socket, {});
-            connect(socket, &QTcpSocket::readyRead, this,
-                    [this, socket] { buffers[socket].append(socket->readAll()); });
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                Buffer& buffer = buffers[socket];
+                if (buffer.data.isEmpty())
+                    buffer.arrival = std::chrono::steady_clock::now();
+                buffer.data.append(socket->readAll());
+            });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                const QByteArray data = buffers.take(socket) + socket->readAll();
+                Buffer buffer = buffers.take(socket);
+                if (buffer.data.isEmpty())
+                    buffer.arrival = std::chrono::steady_clock::now();
+                buffer.data += socket->readAll();
                 // A connection that only probes the port is no job.
-                if (!data.isEmpty())
-                    owner.jobReceived(data);
+                if (!buffer.data.isEmpty())
+                    owner.jobReceived(buffer.data, buffer.arrival);
                 socket->deleteLater();
             });
         }
     }
 
-    QHash<QTcpSocket*, QByteArray> buffers;
+    struct Buffer
+    {
+        QByteArray data;
+        std::chrono::steady_clock::time_point arrival; // of the first bytes
+    };
+    QHash<QTcpSocket*, Buffer> buffers;
     ZplPrinterSimulator& owner;
 };
 
@@ -92,6 +104,12 @@ QList<QByteArray> ZplPrinterSimulator::jobs() const
     return received;
 }
 
+QList<std::chrono::steady_clock::time_point> ZplPrinterSimulator::jobArrivals() const
+{
+    std::lock_guard lock(mutex);
+    return arrivals;
+}
+
 bool ZplPrinterSimulator::waitForJobs(int count, int msecs) const
 {
     std::unique_lock lock(mutex);
@@ -99,10 +117,11 @@ bool ZplPrinterSimulator::waitForJobs(int count, int msecs) const
                                [&] { return received.size() >= count; });
 }
 
-void ZplPrinterSimulator::jobReceived(const QByteArray& data)
+void ZplPrinterSimulator::jobReceived(const QByteArray& data, std::chrono::steady_clock::time_point arrival)
 {
     std::lock_guard lock(mutex);
     received.append(data);
+    arrivals.append(arrival);
     if (!jobDir.isEmpty()) {
         QFile file(QDir(jobDir).filePath(
             QStringLiteral("job-%1.zpl").arg(received.size(), 4, 10, QLatin1Char('0'))));

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,12 +33,14 @@ public:
 
     // Completed jobs, oldest first.
     QList<QByteArray> jobs() const;
+    // When the first bytes of each completed job reached the printer, in the order of jobs().
+    QList<std::chrono::steady_clock::time_point> jobArrivals() const;
     // Waits until at least `count` jobs are complete; false when `msecs` passed first.
     bool waitForJobs(int count, int msecs) const;
 
 private:
     friend class ZplPrinterServer;
-    void jobReceived(const QByteArray& data);
+    void jobReceived(const QByteArray& data, std::chrono::steady_clock::time_point arrival);
 
     QString jobDir;
     QThread* thread = nullptr;
@@ -48,4 +51,5 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable jobArrived;
     QList<QByteArray> received;
+    QList<std::chrono::steady_clock::time_point> arrivals;
 };

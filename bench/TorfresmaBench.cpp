@@ -1,0 +1,229 @@
+#include "bench/TorfresmaBench.h"
+
+#include "erp/StatementObserver.h"
+#include "runtime/Windows1252.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+const QString respostaOk = QStringLiteral("200: Transação OK");
+
+double ms(Relogio::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The conveyor text of a box: the pre-label's bar code and the gross weight in grams.
+QString textoCaixa(int preEtiqueta)
+{
+    return QStringLiteral("%1%2R1006%%3g")
+        .arg(1001, 9, 10, QLatin1Char('0'))
+        .arg(preEtiqueta, 10, 10, QLatin1Char('0'))
+        .arg(20800);
+}
+
+bool insereCaixa(const char* sql)
+{
+    while (*sql == ' ' || *sql == '\n' || *sql == '\r' || *sql == '\t')
+        ++sql;
+    static const char prefixo[] = "insert into vorma_pcp.lote_entrada";
+    return strncasecmp(sql, prefixo, sizeof prefixo - 1) == 0;
+}
+
+// Keeps the UI thread serving the station (sockets, synchronised calls) until the flag is set,
+// sleeping while nothing happens.
+void servirAte(const std::atomic<bool>& fim)
+{
+    while (!fim)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
+// User and system CPU time of the process so far.
+double cpuSegundos()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+           double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Label jobs run on TThread workers named after their class, which the label job does not
+// declare; the reading thread declares its own.
+QString papelDaThread()
+{
+    QThread* atual = QThread::currentThread();
+    if (atual == QCoreApplication::instance()->thread())
+        return QStringLiteral("screen (UI thread)");
+    if (atual->objectName() == QLatin1String("TThreadLeitura"))
+        return QStringLiteral("reading thread");
+    return QStringLiteral("label job");
+}
+
+struct ContadorMensagensSql
+{
+    static inline std::mutex trava;
+    static inline ComandosContados* destino = nullptr;
+    static inline QtMessageHandler anterior = nullptr;
+
+    static void tratar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+    {
+        if (contexto.category && std::strcmp(contexto.category, "database.sql") == 0) {
+            std::lock_guard lock(trava);
+            if (destino) {
+                if (texto.startsWith(QLatin1String("opened ")))
+                    ++destino->conexoesAbertas;
+                else
+                    ++destino->enviados[papelDaThread()];
+            }
+            return;
+        }
+        if (anterior)
+            anterior(tipo, contexto, texto);
+    }
+};
+
+} // namespace
+
+BancadaTorfresma::BancadaTorfresma(int preEtiquetas) : totalPreEtiquetas(preEtiquetas)
+{
+    exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
+    exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 where id_item_tabela_pcp = "
+         "1001");
+    // printf masks of SQLite, so the numbers are joined rather than put in with arg().
+    bruto(QStringLiteral("insert into vorma_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
+                         "sequencial_produto, codigo_barras, data_criacao, usuario_criacao, pecas, amostra, "
+                         "amostra_automatica, ultima_etiqueta_lote) with recursive n(i) as (select ") +
+          QString::number(primeiraPreEtiqueta) + QStringLiteral(" union all select i + 1 from n where i < ") +
+          QString::number(primeiraPreEtiqueta + preEtiquetas - 1) +
+          QStringLiteral(
+              ") select i, printf('PE%07d', i), 1, 1, printf('%09d%010d%s10%02d%%', 1001, i, 'R', 6), "
+              "erp_sysdate(), 'VORMA_DEMO', 6, 'N', 0, 0 from n"));
+}
+
+bool BancadaTorfresma::iniciar()
+{
+    abrirTela(1);
+    return tela && tela->Executando() &&
+           aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); });
+}
+
+void BancadaTorfresma::rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos)
+{
+    std::atomic<bool> fim{false};
+    const QByteArray esperada = ParaWindows1252(respostaOk);
+    const quint16 portaEsteira = porta;
+    std::thread cliente([&] {
+        QTcpSocket esteira;
+        esteira.connectToHost(QHostAddress::LocalHost, portaEsteira);
+        if (esteira.waitForConnected(5000)) {
+            const auto inicio = Relogio::now();
+            for (const QString& texto : textos) {
+                const auto enviado = Relogio::now();
+                esteira.write(texto.toLatin1());
+                esteira.waitForBytesWritten(5000);
+                QByteArray resposta;
+                while (resposta.size() < esperada.size() && esteira.waitForReadyRead(30000))
+                    resposta += esteira.readAll();
+                medidos.respostaMs.push_back(ms(Relogio::now() - enviado));
+                medidos.falhas += resposta != esperada;
+                ++medidos.caixas;
+            }
+            medidos.segundos = std::chrono::duration<double>(Relogio::now() - inicio).count();
+        }
+        fim = true;
+        QCoreApplication::instance()->thread()->eventDispatcher()->wakeUp();
+    });
+    servirAte(fim);
+    cliente.join();
+    // The server sees the disconnection before the next run connects.
+    QCoreApplication::processEvents();
+}
+
+TurnosMedidos BancadaTorfresma::produzir(int caixas, const std::function<void(const char*)>& observador)
+{
+    std::vector<QString> textos;
+    for (int i = 0; i < caixas && proxima < totalPreEtiquetas; ++i)
+        textos.push_back(textoCaixa(primeiraPreEtiqueta + proxima++));
+
+    std::mutex trava;
+    std::vector<Relogio::time_point> registros;
+    erp::setStatementObserver([&](const char* sql) {
+        if (observador)
+            observador(sql);
+        if (insereCaixa(sql)) {
+            const auto agora = Relogio::now();
+            std::lock_guard lock(trava);
+            registros.push_back(agora);
+        }
+    });
+    const qsizetype etiquetasAntes = impressora.jobArrivals().size();
+
+    TurnosMedidos medidos;
+    const double cpuAntes = cpuSegundos();
+    rodarCliente(textos, medidos);
+    if (medidos.caixas > 0)
+        medidos.cpuMsPorCaixa = 1000.0 * (cpuSegundos() - cpuAntes) / medidos.caixas;
+    erp::setStatementObserver({});
+
+    impressora.waitForJobs(int(etiquetasAntes) + medidos.caixas, 5000);
+    const auto chegadas = impressora.jobArrivals().mid(etiquetasAntes);
+    for (qsizetype i = 0; i < chegadas.size() && i < qsizetype(registros.size()); ++i)
+        medidos.registroEtiquetaMs.push_back(ms(chegadas[i] - registros[std::size_t(i)]));
+    return medidos;
+}
+
+ComandosContados BancadaTorfresma::contarComandos(int caixas)
+{
+    ComandosContados contados;
+    std::mutex trava;
+    auto contarSqlite = [&](const char*) {
+        const QString papel = papelDaThread();
+        std::lock_guard lock(trava);
+        ++contados.sqlite[papel];
+    };
+    {
+        std::lock_guard lock(ContadorMensagensSql::trava);
+        ContadorMensagensSql::destino = &contados;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("station.*.info=false\ndatabase.sql.debug=true"));
+    ContadorMensagensSql::anterior = qInstallMessageHandler(ContadorMensagensSql::tratar);
+
+    const TurnosMedidos medidos = produzir(caixas, contarSqlite);
+    // The grid refresh each turn queues to the screen has run by now.
+    QCoreApplication::processEvents();
+
+    qInstallMessageHandler(ContadorMensagensSql::anterior);
+    QLoggingCategory::setFilterRules(QStringLiteral("station.*.info=false"));
+    {
+        std::lock_guard lock(ContadorMensagensSql::trava);
+        ContadorMensagensSql::destino = nullptr;
+    }
+    contados.caixas = medidos.caixas - medidos.falhas;
+    return contados;
+}
+
+double BancadaTorfresma::cpuParado(int segundos)
+{
+    QEventLoop espera;
+    QTimer::singleShot(segundos * 1000, &espera, &QEventLoop::quit);
+    const double antes = cpuSegundos();
+    const auto inicio = Relogio::now();
+    espera.exec();
+    const double decorrido = std::chrono::duration<double>(Relogio::now() - inicio).count();
+    return 100.0 * (cpuSegundos() - antes) / decorrido;
+}

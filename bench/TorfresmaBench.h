@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tests/station/StationFixture.h"
+
+#include <QMap>
+#include <functional>
+#include <vector>
+
+// A whole production turn timed from outside: a conveyor client on a thread of its own sends a
+// box text and waits for the station's reply; the printer simulator stamps when each label's bytes
+// arrive; the development database reports when each box record was inserted.
+struct TurnosMedidos
+{
+    int caixas = 0;
+    int falhas = 0; // replies other than "200: Transação OK"
+    double segundos = 0;
+    double cpuMsPorCaixa = 0;       // CPU time of the whole process (station, printer, client) per box
+    std::vector<double> respostaMs; // conveyor text sent -> reply read
+    std::vector<double> registroEtiquetaMs; // lote_entrada insert done -> label bytes at the printer
+};
+
+// Statements run for the boxes of a counting run, by the thread that ran them.
+struct ComandosContados
+{
+    int caixas = 0;
+    QMap<QString, int> enviados; // statements and PL/SQL blocks the system sent
+    QMap<QString, int> sqlite;   // statements SQLite ran for them (inside blocks and built-ins too)
+    int conexoesAbertas = 0;
+};
+
+// The demo plant with the station running on the Torfresma line: weighing window 0 ms, fresh
+// pre-labels of product 1001 and an order item that never closes.
+class BancadaTorfresma : public StationFixture
+{
+public:
+    explicit BancadaTorfresma(int preEtiquetas);
+    void TestBody() override {}
+
+    // Opens the screen on line 1 and starts the station; false when it did not start.
+    bool iniciar();
+    // Runs the next `caixas` pre-labels through the station, one turn after the other; each
+    // statement SQLite finishes meanwhile also goes to `observador` when given.
+    TurnosMedidos produzir(int caixas, const std::function<void(const char*)>& observador = {});
+    ComandosContados contarComandos(int caixas);
+    // CPU time of the whole process over `segundos` with the station waiting, in % of one core.
+    double cpuParado(int segundos);
+
+private:
+    void rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos);
+
+    int primeiraPreEtiqueta = 100001;
+    int proxima = 0;
+    int totalPreEtiquetas = 0;
+};

@@ -1,0 +1,193 @@
+// The station's benchmarks: the scale and template routines under Google Benchmark, then whole
+// turns on the Torfresma line of a fresh demo plant. Prints the figures beside their goals;
+// nothing here fails on a figure.
+//
+//   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--benchmark_... flags]
+//
+// --boxes: the long run (label wait on completion); --polling-boxes: each of the two short runs
+// that set that wait beside the 100 ms polling one.
+#include "bench/Figures.h"
+#include "bench/TorfresmaBench.h"
+#include "station/U_ProducaoAutomatizada_Thread.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Keeps each micro benchmark's rate while printing as usual.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                itemsPerSecond[run.run_name.function_name] = rate->second.value;
+        }
+    }
+    std::map<std::string, double> itemsPerSecond;
+};
+
+struct Options
+{
+    int boxes = 1000;
+    int pollingBoxes = 50;
+    int idleSeconds = 10;
+};
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--boxes") == 0)
+            options.boxes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--polling-boxes") == 0)
+            options.pollingBoxes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--idle-seconds") == 0)
+            options.idleSeconds = std::atoi(argv[++i]);
+    }
+    return options;
+}
+
+void addTurns(FigureTable& table, const QString& mode, const TurnosMedidos& turns)
+{
+    table.add({mode + QStringLiteral(": throughput"), turns.caixas / turns.segundos,
+               QStringLiteral("boxes/s"), QStringLiteral(">= 100"), true, 100});
+    table.add(mode + QStringLiteral(": message -> reply, median"), percentile(turns.respostaMs, 50),
+              QStringLiteral("ms"));
+    table.add(mode + QStringLiteral(": message -> reply, p99"), percentile(turns.respostaMs, 99),
+              QStringLiteral("ms"));
+    table.add(mode + QStringLiteral(": box record -> label bytes, median"),
+              percentile(turns.registroEtiquetaMs, 50), QStringLiteral("ms"));
+    table.add({mode + QStringLiteral(": box record -> label bytes, p99"),
+               percentile(turns.registroEtiquetaMs, 99), QStringLiteral("ms"), QStringLiteral("<= 5"), false,
+               5});
+    table.add(mode + QStringLiteral(": process CPU per box"), turns.cpuMsPorCaixa, QStringLiteral("ms"));
+    table.note(QStringLiteral("%1: %2 boxes in %3 s, %4 failed replies, %5 labels matched to box records")
+                   .arg(mode)
+                   .arg(turns.caixas)
+                   .arg(turns.segundos, 0, 'f', 2)
+                   .arg(turns.falhas)
+                   .arg(turns.registroEtiquetaMs.size()));
+}
+
+int total(const QMap<QString, int>& byThread)
+{
+    int sum = 0;
+    for (int n : byThread)
+        sum += n;
+    return sum;
+}
+
+QString breakdown(const QMap<QString, int>& byThread, int boxes)
+{
+    QStringList parts;
+    for (auto it = byThread.begin(); it != byThread.end(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg(double(it.value()) / boxes, 0, 'f', 1);
+    return parts.join(QStringLiteral(", "));
+}
+
+void stationFigures(FigureTable& table, const Options& options)
+{
+    const int warmUp = 10;
+    const int counted = 20;
+    {
+        std::printf("station: %d boxes, label wait on the job's completion...\n", options.boxes);
+        std::fflush(stdout);
+        TThreadLeitura::SetEsperaEtiqueta(TThreadLeitura::EsperaEtiqueta::Conclusao);
+        BancadaTorfresma bench(warmUp + options.boxes + counted);
+        if (!bench.iniciar()) {
+            table.note(QStringLiteral("the station did not start on the Torfresma line"));
+            return;
+        }
+        bench.produzir(warmUp);
+        addTurns(table, QStringLiteral("wait on completion"), bench.produzir(options.boxes));
+
+        const ComandosContados commands = bench.contarComandos(counted);
+        if (commands.caixas > 0) {
+            table.add(QStringLiteral("statements sent per box"),
+                      double(total(commands.enviados)) / commands.caixas, QStringLiteral("stmts"));
+            table.add(QStringLiteral("SQLite statements per box"),
+                      double(total(commands.sqlite)) / commands.caixas, QStringLiteral("stmts"));
+            table.note(QStringLiteral("statements sent per box by thread: ") +
+                       breakdown(commands.enviados, commands.caixas));
+            table.note(QStringLiteral("SQLite statements per box by thread: ") +
+                       breakdown(commands.sqlite, commands.caixas));
+            table.note(QStringLiteral("database connections opened per box: %1")
+                           .arg(double(commands.conexoesAbertas) / commands.caixas, 0, 'f', 1));
+        }
+
+        std::printf("station: idle for %d s...\n", options.idleSeconds);
+        std::fflush(stdout);
+        table.add({QStringLiteral("idle station CPU"), bench.cpuParado(options.idleSeconds),
+                   QStringLiteral("% core"), QStringLiteral("< 1"), false, 1});
+    }
+    // Side by side: both waits on a fresh plant over the same number of boxes, since the day's
+    // log the screen reloads after each box grows with the run.
+    using Espera = TThreadLeitura::EsperaEtiqueta;
+    for (const auto& [espera, mode] :
+         {std::pair{Espera::Conclusao, QStringLiteral("short run, wait on completion")},
+          std::pair{Espera::Sondagem100ms, QStringLiteral("short run, 100 ms polling")}}) {
+        std::printf("station: %d boxes, %s...\n", options.pollingBoxes, mode.toUtf8().constData());
+        std::fflush(stdout);
+        TThreadLeitura::SetEsperaEtiqueta(espera);
+        BancadaTorfresma bench(3 + options.pollingBoxes);
+        if (bench.iniciar()) {
+            bench.produzir(3);
+            addTurns(table, mode, bench.produzir(options.pollingBoxes));
+        } else {
+            table.note(QStringLiteral("the station did not start for the %1").arg(mode));
+        }
+    }
+    TThreadLeitura::SetEsperaEtiqueta(Espera::Conclusao);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // One log line per box would drown the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("station.*.info=false"));
+    benchmark::Initialize(&argc, argv);
+    const Options options = parse(argc, argv);
+
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    FigureTable table;
+    // A benchmark left out by --benchmark_filter has no figure.
+    struct Micro
+    {
+        const char* benchmark;
+        QString name;
+        QString unit;
+        QString goal;
+        double target;
+    };
+    const Micro micros[] = {
+        {"BM_BalancaProcessarString", QStringLiteral("TBalanca frames"), QStringLiteral("frames/s"),
+         QStringLiteral(">= 5000000"), 5e6},
+        {"BM_PreencherLayoutZPL", QStringLiteral("ZPL template fills (2 KB, 30 fields)"),
+         QStringLiteral("fills/s"), QStringLiteral(">= 50000"), 5e4},
+    };
+    for (const Micro& micro : micros) {
+        const auto rate = reporter.itemsPerSecond.find(micro.benchmark);
+        if (rate != reporter.itemsPerSecond.end())
+            table.add({micro.name, rate->second, micro.unit, micro.goal, true, micro.target});
+    }
+    stationFigures(table, options);
+    table.print();
+    benchmark::Shutdown();
+    return 0;
+}
