@@ -3,6 +3,7 @@
 #include "database/DatabaseHelpers.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/MessagePresenter.h"
+#include "station/AjusteAlturaLinhas.h"
 #include "station/U_ProducaoAutomatizada_GridModel.h"
 #include "station/U_ProducaoAutomatizada_Queries.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
@@ -181,7 +182,7 @@ void TF_ProducaoAutomatizada::montarTela()
     cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1->setWordWrap(true);
     cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    new AjusteAlturaLinhas(*cxGrid1);
     // Fixed, narrow number columns; the message column takes what is left.
     cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     cxGrid1->horizontalHeader()->setDefaultSectionSize(90);
