@@ -1,6 +1,5 @@
 #include "devices/U_RotinaBalanca.h"
 
-#include "devices/RotinasTexto.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 
@@ -33,18 +32,38 @@ void RemovePrimeiro(QString& texto, QChar caracter)
         texto.remove(posicao, 1);
 }
 
-// A numeric field of a frame: one comma and one point are taken as separators and dropped; a sign,
-// a letter, a second comma or a third point makes the field unreadable, and so does a blank inside.
-bool LerCampoNumerico(QString campo, double& valor)
+// Delphi's Copy over a view: `count` characters from the 1-based `index`, without a copy.
+QStringView Trecho(QStringView texto, int index, int count)
 {
-    RemovePrimeiro(campo, u',');
-    RemovePrimeiro(campo, u'.');
-    QString comparacao = campo;
-    RemovePrimeiro(comparacao, u'.');
-    comparacao.remove(u' ');
-    if (SomenteNumeros(campo) != comparacao)
+    if (index < 1)
+        index = 1;
+    if (count <= 0 || index > texto.size())
+        return {};
+    return texto.mid(index - 1, count);
+}
+
+// A numeric field of a frame: one comma and one point are taken as separators and dropped; a sign,
+// a letter, a second comma or a second point makes the field unreadable, and so does a blank inside.
+bool LerCampoNumerico(QStringView campo, double& valor)
+{
+    qsizetype virgulas = 0;
+    qsizetype pontos = 0;
+    for (const QChar c : campo) {
+        if (c == u',')
+            ++virgulas;
+        else if (c == u'.')
+            ++pontos;
+        else if (c != u' ' && (c < u'0' || c > u'9'))
+            return false;
+    }
+    if (virgulas > 1 || pontos > 1)
         return false;
-    return TryStrToFloat(campo, valor, SeparadorDecimal);
+    if (virgulas == 0 && pontos == 0)
+        return TryStrToFloat(QString::fromRawData(campo.data(), campo.size()), valor, SeparadorDecimal);
+    QString semSeparadores = campo.toString();
+    RemovePrimeiro(semSeparadores, u',');
+    RemovePrimeiro(semSeparadores, u'.');
+    return TryStrToFloat(semSeparadores, valor, SeparadorDecimal);
 }
 
 // Capture protocol 2 frames: one pair of brackets, one point and at most a leading "U".
@@ -156,9 +175,10 @@ QString TBalanca::geraStringLeitura(const QString& str)
     return frame;
 }
 
-QString TBalanca::ExtrairCaracterEstabilizacao(const QString& texto) const
+bool TBalanca::CaracterEstabilizacaoEstavel(const QString& texto) const
 {
-    return Copy(SemQuebras(texto), FPosicaoCaracterEstabilizacao, 1);
+    const QString semQuebras = SemQuebras(texto);
+    return Trecho(semQuebras, FPosicaoCaracterEstabilizacao, 1) == FCaracterPesoEstavel;
 }
 
 float TBalanca::FatorDecimal() const
@@ -168,8 +188,9 @@ float TBalanca::FatorDecimal() const
 
 double TBalanca::ExtrairPeso(const QString& texto) const
 {
+    const QString semQuebras = SemQuebras(texto);
     double valor = 0;
-    if (!LerCampoNumerico(Copy(SemQuebras(texto), FPosicaoInicioPeso, FTamanhoPeso), valor))
+    if (!LerCampoNumerico(Trecho(semQuebras, FPosicaoInicioPeso, FTamanhoPeso), valor))
         return FPesoAnterior;
     return valor / FatorDecimal();
 }
@@ -178,12 +199,13 @@ double TBalanca::ExtrairSequenciaPesagem(const QString& texto)
 {
     const QString semQuebras = SemQuebras(texto);
     // The indicator runs up to and including the first blank; the weight field follows it.
-    const QString resto = Copy(semQuebras, FPosicaoInicioIndicadorPesagem, std::numeric_limits<int>::max());
-    FTamanhoIndicadorPesagem = static_cast<qint16>(Pos(QStringLiteral(" "), resto));
+    const QStringView resto =
+        Trecho(semQuebras, FPosicaoInicioIndicadorPesagem, std::numeric_limits<int>::max());
+    FTamanhoIndicadorPesagem = static_cast<qint16>(resto.indexOf(u' ') + 1);
     FPosicaoInicioPeso = static_cast<qint16>(FPosicaoInicioIndicadorPesagem + FTamanhoIndicadorPesagem);
 
     double sequencia = 0;
-    if (!LerCampoNumerico(Copy(semQuebras, FPosicaoInicioIndicadorPesagem, FTamanhoIndicadorPesagem),
+    if (!LerCampoNumerico(Trecho(semQuebras, FPosicaoInicioIndicadorPesagem, FTamanhoIndicadorPesagem),
                           sequencia))
         return vSeqPesagemAnterior;
     return sequencia;
@@ -235,7 +257,7 @@ bool TBalanca::DecidirEstabilidade(const QString& texto) const
     if (FFormaEnvioPeso == 1)
         estavel = true;
     else if (FUtilizaEstabilizacaoBalanca == 1)
-        estavel = ExtrairCaracterEstabilizacao(texto) == FCaracterPesoEstavel;
+        estavel = CaracterEstabilizacaoEstavel(texto);
     else if (FUtilizaEstabilizacaoBalanca == 0)
         estavel = QuantidadeVezesPesoVerificado >= FQuantidadeVerificacoesPeso;
 

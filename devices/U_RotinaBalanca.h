@@ -87,7 +87,8 @@ private:
     qint32 QuantidadeChecagemPeso = 0;        // the same for capture protocol 2
     double vSeqPesagemAnterior = 0;
 
-    QString ExtrairCaracterEstabilizacao(const QString& texto) const;
+    // The stability character of the frame is the configured one.
+    bool CaracterEstabilizacaoEstavel(const QString& texto) const;
     float FatorDecimal() const;
     double ExtrairPeso(const QString& texto) const;
     double ExtrairSequenciaPesagem(const QString& texto);

@@ -3,6 +3,7 @@
 #include "database/DatabaseHelpers.h"
 #include "database/Exception.h"
 #include "database/TQuery.h"
+#include "labels/U_EtiquetaZPL_Marcadores.h"
 #include "labels/U_EtiquetaZPL_Porta.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
@@ -38,13 +39,6 @@ QString textoValor(const QVariant& valor)
     } catch (...) {
         return valor.toString();
     }
-}
-
-// Replaces every occurrence in any case, once the exact-case search has found one.
-void substituir(QString& texto, const QString& marcador, const QString& valor)
-{
-    if (texto.contains(marcador, Qt::CaseSensitive))
-        texto.replace(marcador, valor, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -83,16 +77,23 @@ void TParametrosEtiquetaList::Clear()
 
 QString PreencherLayoutZPL(const QString& layout, const QStringList& colunas, const QStringList& valores)
 {
-    QString texto = layout;
+    TTextoMarcadores texto(layout);
+    QString marcador;
+    auto montar = [&marcador](QStringView prefixo, const QString& coluna) -> QStringView {
+        marcador.resize(0);
+        marcador.append(prefixo).append(coluna).append(u">>");
+        return marcador;
+    };
     for (qsizetype i = 0; i < colunas.size(); ++i) {
         const QString& valor = valores.value(i);
-        substituir(texto, QStringLiteral("<<") + colunas[i] + QStringLiteral(">>"), valor);
+        // Found with the exact case, then replaced in any case.
+        if (texto.Contem(montar(u"<<", colunas[i])))
+            texto.Substituir(marcador, valor);
         // Decoded only for a template that asks for it.
-        const QString marcadorUnicode = QStringLiteral("<<UNICODE ") + colunas[i] + QStringLiteral(">>");
-        if (texto.contains(marcadorUnicode, Qt::CaseSensitive))
-            texto.replace(marcadorUnicode, HexParaUnicode(valor.toLocal8Bit()), Qt::CaseInsensitive);
+        if (texto.Contem(montar(u"<<UNICODE ", colunas[i])))
+            texto.Substituir(marcador, HexParaUnicode(valor.toLocal8Bit()));
     }
-    return texto;
+    return texto.Texto();
 }
 
 bool TParametrosEtiquetaList::ImprimirEtiquetaZPL(const QString& Porta, const QString& SqlAlternativo,
