@@ -75,7 +75,13 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     montarMenu();
 }
 
-TF_Preview::~TF_Preview() = default;
+TF_Preview::~TF_Preview()
+{
+    // The children still signal (scrolling, focus leaving the page box) while they are destroyed,
+    // after this window is gone.
+    for (QObject* filho : findChildren<QObject*>())
+        disconnect(filho, nullptr, this, nullptr);
+}
 
 void TF_Preview::montarTela()
 {

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
-AjusteAlturaLinhas::AjusteAlturaLinhas(QTableView& view) : QObject(&view), view(view)
+AjusteAlturaLinhas::AjusteAlturaLinhas(QTableView& view) : QObject(&view), view(view), viewport(view.viewport())
 {
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view.viewport()->installEventFilter(this);
@@ -40,7 +40,7 @@ void AjusteAlturaLinhas::Ajustar()
 
 bool AjusteAlturaLinhas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view.viewport() && event->type() == QEvent::Resize)
+    if (watched == viewport && event->type() == QEvent::Resize)
         Ajustar();
     return QObject::eventFilter(watched, event);
 }

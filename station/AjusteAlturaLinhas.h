@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 // Fits the height of the rows a table view shows to their wrapped text. Only the rows in sight
 // are measured (after a reload, a resize or a scroll), so a reload costs the same with the
@@ -21,4 +22,6 @@ protected:
 
 private:
     QTableView& view;
+    // Compared, never called: events still arrive while the view is destroyed.
+    const QWidget* const viewport;
 };

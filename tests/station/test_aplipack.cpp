@@ -180,7 +180,8 @@ TEST_F(AplipackCliente, reconnectsWithinFiveSecondsAfterTheServerRestarts)
 {
     conectar();
     int quedas = 0;
-    QObject::connect(&cliente, &ClienteAplipack::desconectado, [&] { ++quedas; });
+    QObject contexto; // the count lives only for this test
+    QObject::connect(&cliente, &ClienteAplipack::desconectado, &contexto, [&] { ++quedas; });
     servidor.stop();
     ASSERT_TRUE(aguardar([&] { return !cliente.Ativo(); }));
     EXPECT_EQ(quedas, 1);

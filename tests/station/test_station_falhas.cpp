@@ -81,7 +81,7 @@ protected:
     // Counts the times a thread shows that it waits: at its start and after each turn.
     void contarEsperas()
     {
-        QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(), [this](const QString& texto) {
+        contagem = QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(), [this](const QString& texto) {
             esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
         });
     }
@@ -94,7 +94,11 @@ protected:
         return esperas;
     }
 
+    // The screen outlives this part of the fixture and still shows texts while it stops.
+    ~FalhasEstacao() override { QObject::disconnect(contagem); }
+
     int esperas = 0;
+    QMetaObject::Connection contagem;
 };
 
 // A client that leaves while its box is in the turn, and one that leaves in the middle of a text:

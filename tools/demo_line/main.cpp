@@ -104,8 +104,8 @@ int run(const DemoOptions& options)
         });
     }
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, qApp, [] { QCoreApplication::quit(); });
-    QObject::connect(&demo, &DemoRun::finished, qApp, [] { QCoreApplication::quit(); });
+    QObject::connect(&termination, &TerminationSignal::received, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QObject::connect(&demo, &DemoRun::finished, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
     watcher.start();
     demo.start();
     QCoreApplication::exec();
