@@ -1,5 +1,6 @@
 // demo-line feeding the Torfresma station of erp-host: one printed line per cycle-log row, the
 // counts at the end, and good boxes on fresh pre-labels even when the item's quantity is reached.
+#include "tests/support/ErpHostProcess.h"
 #include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
@@ -57,14 +58,7 @@ protected:
 
     void startStation()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        host.setProcessEnvironment(environment);
-        host.setProcessChannelMode(QProcess::ForwardedChannels);
-        host.start(QStringLiteral(ERP_HOST_PATH),
-                   {QStringLiteral("--database"), database.dir(), QStringLiteral("--station"),
-                    QStringLiteral("DEMO-STATION"), QStringLiteral("--line"), QStringLiteral("1"),
-                    QStringLiteral("--start"), QStringLiteral("--modeless")});
+        testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir());
         ASSERT_TRUE(host.waitForStarted());
     }
 

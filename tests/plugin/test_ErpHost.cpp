@@ -1,5 +1,6 @@
 // erp-host as a child process: the station it opens listens for the Torfresma conveyor, and
 // SIGTERM ends it cleanly.
+#include "tests/support/ErpHostProcess.h"
 #include "tests/support/TempErpDatabase.h"
 
 #include <QElapsedTimer>
@@ -40,14 +41,7 @@ TEST(ErpHostTest, modelessStartedStationListensAndEndsCleanlyOnSigterm)
     }
 
     QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(environment);
-    host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QStringLiteral(ERP_HOST_PATH),
-               {QStringLiteral("--database"), database.dir(), QStringLiteral("--station"),
-                QStringLiteral("DEMO-STATION"), QStringLiteral("--line"), QStringLiteral("1"),
-                QStringLiteral("--start"), QStringLiteral("--modeless")});
+    testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir());
     ASSERT_TRUE(host.waitForStarted());
 
     QElapsedTimer waited;

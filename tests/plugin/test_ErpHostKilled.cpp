@@ -1,5 +1,6 @@
 // erp-host killed in the middle of a turn and started again: the pre-label it was producing is
 // produced once. The development database kills the process right before the turn's log row.
+#include "tests/support/ErpHostProcess.h"
 #include "runtime/Windows1252.h"
 #include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
@@ -53,18 +54,9 @@ protected:
     // Starts the station on line 1 and connects as its conveyor.
     void iniciar(const QString& abortarAntes)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (abortarAntes.isEmpty())
-            environment.remove(QStringLiteral("ERP_DEV_ABORT_BEFORE"));
-        else
-            environment.insert(QStringLiteral("ERP_DEV_ABORT_BEFORE"), abortarAntes);
-        host.setProcessEnvironment(environment);
-        host.setProcessChannelMode(QProcess::ForwardedChannels);
-        host.start(QStringLiteral(ERP_HOST_PATH),
-                   {QStringLiteral("--database"), database.dir(), QStringLiteral("--station"),
-                    QStringLiteral("DEMO-STATION"), QStringLiteral("--line"), QStringLiteral("1"),
-                    QStringLiteral("--start"), QStringLiteral("--modeless")});
+        QProcessEnvironment ambiente;
+        ambiente.insert(QStringLiteral("ERP_DEV_ABORT_BEFORE"), abortarAntes); // empty: no fault
+        testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir(), ambiente);
         ASSERT_TRUE(host.waitForStarted());
         QElapsedTimer waited;
         waited.start();
