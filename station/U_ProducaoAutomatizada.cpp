@@ -97,6 +97,7 @@ void TF_ProducaoAutomatizada::montarConsultas()
     DefinirSql(Q_Parametros, ConsultasEstacao::Q_Parametros());
     DefinirSql(Q_ParametrosProducao, ConsultasEstacao::Q_ParametrosProducao());
     DefinirSql(MainTable, ConsultasEstacao::MainTable());
+    DefinirSql(Q_LogNovasLinhas, ConsultasEstacao::Q_LogNovasLinhas());
     DefinirSql(Q_ValidaTodasLinhasAplipack, ConsultasEstacao::Q_ValidaTodasLinhasAplipack());
     DefinirSql(Q_ParametrosPLC, ConsultasEstacao::Q_ParametrosPLC());
     DefinirSql(Q_LinhaProducao, ConsultasEstacao::Q_LinhaProducao());
@@ -491,12 +492,47 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick()
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
+    const FiltroLog filtro = filtroLogAtual();
+    // Taken before the rows: a row written meanwhile is read now or by the next turn's refresh.
+    TQuery ultimo;
+    ultimo.SQL().Assign(ConsultasEstacao::Q_UltimoIdLog());
+    ultimo.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
+    ultimo.Open();
+    const qint64 ultimoId = static_cast<qint64>(ultimo.FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
+    ultimo.Close();
+
     MainTable.Close();
-    MainTable.ParamByName(QStringLiteral("data_criacao")).AsDate(DateFromQDate(cxDateEdit1->date()));
-    MainTable.ParamByName(QStringLiteral("id_linha_producao"))
-        .AsInteger(Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsInteger());
+    MainTable.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
+    MainTable.ParamByName(QStringLiteral("id_linha_producao")).AsInteger(filtro.linha);
     MainTable.Open();
     modeloGrid->Carregar(MainTable);
+    filtroLogMostrado = filtro;
+    ultimoIdLogLido = std::max(ultimoId, modeloGrid->MaiorId());
+}
+
+void TF_ProducaoAutomatizada::AcrescentarLinhasLog()
+{
+    const FiltroLog filtro = filtroLogAtual();
+    // A day without rows so far costs nothing to read whole, and gives the key to read on from.
+    if (!filtroLogMostrado || filtroLogMostrado->data != filtro.data || filtroLogMostrado->linha != filtro.linha ||
+        ultimoIdLogLido == 0) {
+        btnatualizarClick();
+        return;
+    }
+    Q_LogNovasLinhas.Close();
+    Q_LogNovasLinhas.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
+    Q_LogNovasLinhas.ParamByName(QStringLiteral("id_linha_producao")).AsInteger(filtro.linha);
+    Q_LogNovasLinhas.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(double(ultimoIdLogLido));
+    Q_LogNovasLinhas.Open();
+    modeloGrid->Acrescentar(Q_LogNovasLinhas);
+    Q_LogNovasLinhas.Close();
+    ultimoIdLogLido = std::max(ultimoIdLogLido, modeloGrid->MaiorId());
+}
+
+TF_ProducaoAutomatizada::FiltroLog TF_ProducaoAutomatizada::filtroLogAtual()
+{
+    return {DateFromQDate(cxDateEdit1->date()),
+            Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsInteger()};
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange()

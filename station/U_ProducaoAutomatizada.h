@@ -1,12 +1,14 @@
 #pragma once
 
 #include "database/TQuery.h"
+#include "runtime/TDateTime.h"
 #include "station/ReceiveCell.h"
 #include "station/U_ProducaoAutomatizada_TabelaErros.h"
 
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -56,7 +58,11 @@ public:
     void Q_EmpresaAfterScroll();
     void AtualizarBotaoInicio();
     void btnInicioClick();
+    // Reads the day's log again (the refresh button, a date change).
     void btnatualizarClick();
+    // After a turn: adds the log rows written since the last read; a changed date or line reads
+    // the day again.
+    void AcrescentarLinhasLog();
     void btnTabelaErrosClick();
     void TimerThreadTimer();
     void edtprogressoChange();
@@ -90,6 +96,7 @@ public:
     TQuery Q_Parametros;
     TQuery Q_ParametrosProducao;
     TQuery MainTable;
+    TQuery Q_LogNovasLinhas;
     TQuery Q_ValidaTodasLinhasAplipack;
     TQuery Q_ParametrosPLC;
     TQuery Q_LinhaProducao;
@@ -150,6 +157,17 @@ private:
     void recolherThreadsEncerradas();
     void encerrarThreads();
 
+    // The day and line the log grid shows (line 0: every line).
+    struct FiltroLog
+    {
+        TDateTime data;
+        int linha = 0;
+    };
+    FiltroLog filtroLogAtual();
+
+    std::optional<FiltroLog> filtroLogMostrado;
+    // The log rows up to this id have been read for the grid.
+    qint64 ultimoIdLogLido = 0;
     std::unique_ptr<TThreadLeitura> threadAtual;
     std::vector<std::unique_ptr<TThreadLeitura>> threadsEncerradas;
     std::atomic<bool> reiniciaThreadMarcado{false};

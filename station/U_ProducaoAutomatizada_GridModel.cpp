@@ -4,6 +4,8 @@
 #include "runtime/FormatFloat.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DefinicaoColuna
@@ -37,10 +39,9 @@ QColor CorBGR(int valor)
 
 TModeloLogCiclo::TModeloLogCiclo(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TModeloLogCiclo::Carregar(TQuery& query)
+QVector<TModeloLogCiclo::Linha> TModeloLogCiclo::lerLinhas(TQuery& query)
 {
-    beginResetModel();
-    linhas.clear();
+    QVector<Linha> lidas;
     for (query.First(); !query.Eof(); query.Next()) {
         Linha linha;
         for (const DefinicaoColuna& coluna : colunas) {
@@ -52,15 +53,46 @@ void TModeloLogCiclo::Carregar(TQuery& query)
         }
         const TField& mensagem = query.FieldByName(QStringLiteral("mensagem"));
         linha.codigo = mensagem.IsNull() ? 0 : ErrosEstacao::CodigoDaMensagem(mensagem.AsString());
-        linhas.append(linha);
+        linha.id = static_cast<qint64>(query.FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
+        lidas.append(linha);
     }
+    return lidas;
+}
+
+void TModeloLogCiclo::Carregar(TQuery& query)
+{
+    beginResetModel();
+    linhas = lerLinhas(query);
+    std::reverse(linhas.begin(), linhas.end());
+    maiorId = 0;
+    for (const Linha& linha : linhas)
+        maiorId = std::max(maiorId, linha.id);
     endResetModel();
+}
+
+void TModeloLogCiclo::Acrescentar(TQuery& query)
+{
+    const QVector<Linha> novas = lerLinhas(query);
+    if (novas.isEmpty())
+        return;
+    beginInsertRows({}, 0, static_cast<int>(novas.size()) - 1);
+    for (auto linha = novas.rbegin(); linha != novas.rend(); ++linha) {
+        linhas.append(*linha);
+        maiorId = std::max(maiorId, linha->id);
+    }
+    endInsertRows();
+}
+
+qint64 TModeloLogCiclo::MaiorId() const
+{
+    return maiorId;
 }
 
 void TModeloLogCiclo::Limpar()
 {
     beginResetModel();
     linhas.clear();
+    maiorId = 0;
     endResetModel();
 }
 
@@ -86,7 +118,7 @@ QVariant TModeloLogCiclo::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= linhas.size())
         return {};
-    const Linha& linha = linhas.at(index.row());
+    const Linha& linha = linhas.at(linhas.size() - 1 - index.row());
     switch (role) {
     case Qt::DisplayRole:
         return linha.textos.value(index.column());

@@ -33,6 +33,10 @@ public:
 
     // Reads every row of the open query.
     void Carregar(TQuery& query);
+    // Puts the rows of the open query, newer than every row shown and newest first, at the top.
+    void Acrescentar(TQuery& query);
+    // The highest log id shown; 0 when none.
+    qint64 MaiorId() const;
     void Limpar();
     void SetCores(const QColor& errosGerais, const QColor& caixaUtilizada);
 
@@ -47,9 +51,14 @@ private:
     {
         QStringList textos;
         int codigo = 0;
+        qint64 id = 0;
     };
 
+    static QVector<Linha> lerLinhas(TQuery& query);
+
+    // Oldest first, so that a turn's rows are appended: the view shows them in reverse.
     QVector<Linha> linhas;
+    qint64 maiorId = 0;
     QColor corErrosGerais;
     QColor corCaixaUtilizada;
 };

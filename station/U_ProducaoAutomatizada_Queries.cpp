@@ -115,8 +115,17 @@ QStringList Q_ParametrosProducao()
     };
 }
 
-QStringList MainTable()
+namespace {
+
+// The day's log rows of the line (0: every line), both kinds: rows of a pre-label with their box,
+// and rows without one. The day is a range on the creation time, so the index on it serves.
+// Rows after a known id are read through the key instead: the time is then only checked.
+QStringList linhasLogDoDia(bool aposId)
 {
+    const QString filtro = aposId ? QStringLiteral("   and pa.id_producao_automatica > :id_producao_automatica\n"
+                                                   "   and trunc(pa.data_criacao) = :data_criacao")
+                                  : QStringLiteral("   and pa.data_criacao >= :data_criacao\n"
+                                                   "   and pa.data_criacao < :data_criacao + 1");
     return {
         "select pa.id_producao_automatica, to_char(pa.id_pre_etiqueta) id_pre_etiqueta, "
         "pa.id_linha_producao,",
@@ -133,7 +142,7 @@ QStringList MainTable()
         "   and pe.sequencial_produto = pr.sequencial_produto(+)",
         "   and pa.id_producao_automatica is not null",
         "   and pa.id_pre_etiqueta is not null",
-        "   and trunc(pa.data_criacao) = :data_criacao",
+        filtro,
         "   and nvl(pa.id_linha_producao,0) = decode(:id_linha_producao, 0, nvl(pa.id_linha_producao,0), "
         ":id_linha_producao)",
         "   and pa.origem_automatica = 1",
@@ -145,10 +154,32 @@ QStringList MainTable()
         "qtd_pecas",
         "  from vorma_pcp.producao_automatica pa",
         " where pa.id_pre_etiqueta is null",
-        "   and trunc(pa.data_criacao) = :data_criacao",
+        filtro,
         "   and nvl(pa.id_linha_producao,0) = decode(:id_linha_producao, 0, nvl(pa.id_linha_producao,0), "
         ":id_linha_producao)",
         " order by 1 desc",
+    };
+}
+
+} // namespace
+
+QStringList MainTable()
+{
+    return linhasLogDoDia(false);
+}
+
+QStringList Q_LogNovasLinhas()
+{
+    return linhasLogDoDia(true);
+}
+
+QStringList Q_UltimoIdLog()
+{
+    return {
+        "select nvl(max(pa.id_producao_automatica), 0) id_producao_automatica",
+        "  from vorma_pcp.producao_automatica pa",
+        " where pa.data_criacao >= :data_criacao",
+        "   and pa.data_criacao < :data_criacao + 1",
     };
 }
 

@@ -13,6 +13,10 @@ QStringList Q_Processo();
 QStringList Q_Parametros();
 QStringList Q_ParametrosProducao();
 QStringList MainTable();
+// The log rows of the day after a given id, newest first, as MainTable reads them.
+QStringList Q_LogNovasLinhas();
+// The highest log id of the day, of any line; 0 when the day has none.
+QStringList Q_UltimoIdLog();
 QStringList Q_ValidaTodasLinhasAplipack();
 QStringList Q_ParametrosPLC();
 QStringList Q_LinhaProducao();

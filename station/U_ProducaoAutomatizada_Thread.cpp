@@ -417,5 +417,5 @@ void TThreadLeitura::Sincronizar()
 void TThreadLeitura::ExecutaBotaoAtualizar()
 {
     TF_ProducaoAutomatizada* screen = &tela;
-    Queue([screen] { screen->btnatualizarClick(); });
+    Queue([screen] { screen->AcrescentarLinhasLog(); });
 }

@@ -132,6 +132,7 @@ CREATE TABLE tabela_pcp (
     usuario_fechamento VARCHAR2(30),
     data_encerramento DATE
 );
+CREATE INDEX tabela_pcp_linha ON tabela_pcp (id_linha_producao, situacao);
 
 -- Order items: one product of an order. situacao 'A' active, 'C' concluded, 'P' paused.
 -- quantidade_produzir in kg (tipo_unidade_medida 'P') or units ('U'); tolerancia in percent.
@@ -192,6 +193,7 @@ CREATE TABLE historico_horas_tabela_pcp (
     situacao_historico CHAR(1),
     usuario VARCHAR2(30)
 );
+CREATE INDEX historico_horas_tabela_pcp_ordem ON historico_horas_tabela_pcp (id_tabela_pcp);
 
 -- Production orders of a deboning order (whose raw material is weighed in vorma_pec).
 CREATE TABLE ordem_producao (
@@ -279,6 +281,7 @@ CREATE TABLE pre_etiqueta (
     id_tabela_pcp NUMBER(10)
 );
 CREATE INDEX pre_etiqueta_lote ON pre_etiqueta (id_lote_separacao);
+CREATE INDEX pre_etiqueta_criacao ON pre_etiqueta (data_criacao);
 
 -- Box records: one row per produced box. Weights in kg; data_* are dates. numero_caixa is text
 -- (masked number, leading zeros kept). Boxes are booked in conta_corrente_lote by the session
@@ -338,6 +341,7 @@ CREATE TABLE lote_entrada (
 );
 CREATE INDEX lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
 CREATE INDEX lote_entrada_item ON lote_entrada (id_tabela_pcp, id_item_tabela_pcp);
+CREATE INDEX lote_entrada_item_ordem ON lote_entrada (id_item_tabela_pcp);
 
 -- Slaughter lots of a box and their pieces.
 CREATE TABLE lote_entrada_lote_abate (

@@ -3,6 +3,7 @@
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_GridModel.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
+#include "erp/StatementObserver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <atomic>
 
 namespace {
 
@@ -251,6 +253,56 @@ TEST_F(TorfresmaStation, garbledTextsAreErrorTurnsAndTheNextBoxIsProduced)
     ASSERT_EQ(linhas.size(), casos.size() + 1);
     EXPECT_EQ(linhas.back().mensagem, QStringLiteral("Gerado Lote Entrada"));
     EXPECT_TRUE(tela->Executando());
+}
+
+// After a turn the grid gains the turn's rows at the top, read through the log's key: the day is
+// not read again, and the grid ends as a full reload shows it (order, texts, colours).
+TEST_F(TorfresmaStation, turnsAddTheirRowsToTheGridWithoutReadingTheDayAgain)
+{
+    exec("insert into vorma_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+         "id_pre_etiqueta, data_criacao, mensagem_erro) values (vorma_pcp.sq_producao_automatica.nextval, 1, 104, "
+         "sysdate, 'Gerado Lote Entrada')");
+    abrirTela(1);
+    conectarEsteira();
+    const QAbstractItemModel* grade = tela->cxGrid1->model();
+    tela->btnatualizarClick();
+    ASSERT_EQ(grade->rowCount(), 1);
+
+    std::atomic<int> leiturasDoDia{0};
+    std::atomic<int> leiturasNovas{0};
+    erp::setStatementObserver([&](const char* sql) {
+        const QString texto = QString::fromUtf8(sql).simplified().toLower();
+        // The grid's statement, either form.
+        if (!texto.contains(QStringLiteral("pa.origem_automatica = 1")))
+            return;
+        if (texto.contains(QStringLiteral("pa.id_producao_automatica >")))
+            ++leiturasNovas;
+        else
+            ++leiturasDoDia;
+    });
+    const QString transacaoOk = QStringLiteral("200: Transação OK");
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_EQ(turno(naoExiste, QStringLiteral("400: ") + texto0004), QStringLiteral("400: ") + texto0004);
+    ASSERT_EQ(turno(jaProduzida, QStringLiteral("400: ") + texto0005), QStringLiteral("400: ") + texto0005);
+    EXPECT_TRUE(aguardar([&] { return grade->rowCount() == 4; }));
+    erp::setStatementObserver({});
+    EXPECT_EQ(leiturasDoDia, 0);
+    EXPECT_GE(leiturasNovas, 3);
+
+    auto conteudo = [&] {
+        QStringList celulas;
+        for (int linha = 0; linha < grade->rowCount(); ++linha)
+            for (int coluna = 0; coluna < grade->columnCount(); ++coluna) {
+                const QModelIndex indice = grade->index(linha, coluna);
+                celulas << indice.data().toString() + QLatin1Char('|') +
+                               indice.data(Qt::BackgroundRole).value<QColor>().name();
+            }
+        return celulas;
+    };
+    const QStringList acrescentado = conteudo();
+    EXPECT_TRUE(acrescentado.at(TModeloLogCiclo::Mensagem).startsWith(texto0005));
+    tela->btnatualizarClick();
+    EXPECT_EQ(conteudo(), acrescentado);
 }
 
 } // namespace
