@@ -99,8 +99,14 @@ struct ContadorMensagensSql
 
 } // namespace
 
-BancadaTorfresma::BancadaTorfresma(int preEtiquetas) : totalPreEtiquetas(preEtiquetas)
+BancadaTorfresma::BancadaTorfresma(int preEtiquetas, const std::optional<erp::DemoHistory>& historia)
+    : totalPreEtiquetas(preEtiquetas)
 {
+    if (historia) {
+        const auto inicio = Relogio::now();
+        erp::fillDemoHistory(erp.dir(), *historia);
+        segundosPreenchimento = std::chrono::duration<double>(Relogio::now() - inicio).count();
+    }
     exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
     exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 where id_item_tabela_pcp = "
          "1001");
@@ -113,6 +119,22 @@ BancadaTorfresma::BancadaTorfresma(int preEtiquetas) : totalPreEtiquetas(preEtiq
           QStringLiteral(
               ") select i, printf('PE%07d', i), 1, 1, printf('%09d%010d%s10%02d%%', 1001, i, 'R', 6), "
               "erp_sysdate(), 'VORMA_DEMO', 6, 'N', 0, 0 from n"));
+}
+
+std::vector<std::pair<QString, qint64>> BancadaTorfresma::linhasDasTabelas()
+{
+    std::vector<std::pair<QString, qint64>> linhas;
+    for (const char* tabela : {"lote_entrada", "pre_etiqueta", "producao_automatica", "conta_corrente_lote",
+                               "lote_separacao", "tabela_pcp", "item_tabela_pcp"}) {
+        const QString nome = QStringLiteral("vorma_pcp.") + QLatin1String(tabela);
+        linhas.emplace_back(nome, valor(QStringLiteral("select count(*) from ") + nome).toLongLong());
+    }
+    linhas.emplace_back(
+        QStringLiteral("today's log rows of line 1"),
+        valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                             "where trunc(data_criacao) = trunc(sysdate) and id_linha_producao = 1"))
+            .toLongLong());
+    return linhas;
 }
 
 bool BancadaTorfresma::iniciar()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "erp/DemoHistory.h"
 #include "tests/station/StationFixture.h"
 
 #include <QMap>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // A whole production turn timed from outside: a conveyor client on a thread of its own sends a
@@ -29,12 +32,19 @@ struct ComandosContados
 };
 
 // The demo plant with the station running on the Torfresma line: weighing window 0 ms, fresh
-// pre-labels of product 1001 and an order item that never closes.
+// pre-labels of product 1001 and an order item that never closes. With a history, the plant's
+// past production is written first.
 class BancadaTorfresma : public StationFixture
 {
 public:
-    explicit BancadaTorfresma(int preEtiquetas);
+    explicit BancadaTorfresma(int preEtiquetas,
+                              const std::optional<erp::DemoHistory>& historia = std::nullopt);
     void TestBody() override {}
+
+    // Wall time the history took to write; 0 without one.
+    double segundosHistoria() const { return segundosPreenchimento; }
+    // Rows of the tables the station reads and writes most, and today's log rows of line 1.
+    std::vector<std::pair<QString, qint64>> linhasDasTabelas();
 
     // Opens the screen on line 1 and starts the station; false when it did not start.
     bool iniciar();
@@ -48,6 +58,7 @@ public:
 private:
     void rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos);
 
+    double segundosPreenchimento = 0;
     int primeiraPreEtiqueta = 100001;
     int proxima = 0;
     int totalPreEtiquetas = 0;

@@ -2,10 +2,13 @@
 // turns on the Torfresma line of a fresh demo plant. Prints the figures beside their goals;
 // nothing here fails on a figure.
 //
-//   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--benchmark_... flags]
+//   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--history DAYS]
+//                 [--benchmark_... flags]
 //
 // --boxes: the long run (label wait on completion); --polling-boxes: each of the two short runs
-// that set that wait beside the 100 ms polling one.
+// that set that wait beside the 100 ms polling one; --history: the long run, statements and idle
+// station on a fresh plant and on one with DAYS past days of production, side by side (instead
+// of the short runs).
 #include "bench/Figures.h"
 #include "bench/TorfresmaBench.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +46,7 @@ struct Options
     int boxes = 1000;
     int pollingBoxes = 50;
     int idleSeconds = 10;
+    int historyDays = -1; // none
 };
 
 Options parse(int argc, char** argv)
@@ -54,8 +59,20 @@ Options parse(int argc, char** argv)
             options.pollingBoxes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--idle-seconds") == 0)
             options.idleSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--history") == 0)
+            options.historyDays = std::atoi(argv[++i]);
     }
     return options;
+}
+
+QString summary(const QString& mode, const TurnosMedidos& turns)
+{
+    return QStringLiteral("%1: %2 boxes in %3 s, %4 failed replies, %5 labels matched to box records")
+        .arg(mode)
+        .arg(turns.caixas)
+        .arg(turns.segundos, 0, 'f', 2)
+        .arg(turns.falhas)
+        .arg(turns.registroEtiquetaMs.size());
 }
 
 void addTurns(FigureTable& table, const QString& mode, const TurnosMedidos& turns)
@@ -72,12 +89,7 @@ void addTurns(FigureTable& table, const QString& mode, const TurnosMedidos& turn
                percentile(turns.registroEtiquetaMs, 99), QStringLiteral("ms"), QStringLiteral("<= 5"), false,
                5});
     table.add(mode + QStringLiteral(": process CPU per box"), turns.cpuMsPorCaixa, QStringLiteral("ms"));
-    table.note(QStringLiteral("%1: %2 boxes in %3 s, %4 failed replies, %5 labels matched to box records")
-                   .arg(mode)
-                   .arg(turns.caixas)
-                   .arg(turns.segundos, 0, 'f', 2)
-                   .arg(turns.falhas)
-                   .arg(turns.registroEtiquetaMs.size()));
+    table.note(summary(mode, turns));
 }
 
 int total(const QMap<QString, int>& byThread)
@@ -96,41 +108,72 @@ QString breakdown(const QMap<QString, int>& byThread, int boxes)
     return parts.join(QStringLiteral(", "));
 }
 
-void stationFigures(FigureTable& table, const Options& options)
+// One plant's turns: warm-up, the long run, the counted boxes and the idle station.
+struct PlantRun
+{
+    bool started = false;
+    TurnosMedidos turns;
+    ComandosContados commands;
+    double idleCpu = 0;
+    double fillSeconds = 0;
+    std::vector<std::pair<QString, qint64>> rows;
+};
+
+PlantRun runPlant(const Options& options, const std::optional<erp::DemoHistory>& history,
+                  const QString& plant)
 {
     const int warmUp = 10;
     const int counted = 20;
-    {
-        std::printf("station: %d boxes, label wait on the job's completion...\n", options.boxes);
-        std::fflush(stdout);
-        TThreadLeitura::SetEsperaEtiqueta(TThreadLeitura::EsperaEtiqueta::Conclusao);
-        BancadaTorfresma bench(warmUp + options.boxes + counted);
-        if (!bench.iniciar()) {
-            table.note(QStringLiteral("the station did not start on the Torfresma line"));
-            return;
-        }
-        bench.produzir(warmUp);
-        addTurns(table, QStringLiteral("wait on completion"), bench.produzir(options.boxes));
+    std::printf("station%s: %d boxes, label wait on the job's completion...\n", plant.toUtf8().constData(),
+                options.boxes);
+    std::fflush(stdout);
+    TThreadLeitura::SetEsperaEtiqueta(TThreadLeitura::EsperaEtiqueta::Conclusao);
+    BancadaTorfresma bench(warmUp + options.boxes + counted, history);
+    PlantRun run;
+    run.fillSeconds = bench.segundosHistoria();
+    if (history)
+        run.rows = bench.linhasDasTabelas();
+    if (!bench.iniciar())
+        return run;
+    run.started = true;
+    bench.produzir(warmUp);
+    run.turns = bench.produzir(options.boxes);
+    run.commands = bench.contarComandos(counted);
+    std::printf("station%s: idle for %d s...\n", plant.toUtf8().constData(), options.idleSeconds);
+    std::fflush(stdout);
+    run.idleCpu = bench.cpuParado(options.idleSeconds);
+    return run;
+}
 
-        const ComandosContados commands = bench.contarComandos(counted);
-        if (commands.caixas > 0) {
-            table.add(QStringLiteral("statements sent per box"),
-                      double(total(commands.enviados)) / commands.caixas, QStringLiteral("stmts"));
-            table.add(QStringLiteral("SQLite statements per box"),
-                      double(total(commands.sqlite)) / commands.caixas, QStringLiteral("stmts"));
-            table.note(QStringLiteral("statements sent per box by thread: ") +
-                       breakdown(commands.enviados, commands.caixas));
-            table.note(QStringLiteral("SQLite statements per box by thread: ") +
-                       breakdown(commands.sqlite, commands.caixas));
-            table.note(QStringLiteral("database connections opened per box: %1")
-                           .arg(double(commands.conexoesAbertas) / commands.caixas, 0, 'f', 1));
-        }
+double perBox(const QMap<QString, int>& byThread, int boxes)
+{
+    return boxes > 0 ? double(total(byThread)) / boxes : 0;
+}
 
-        std::printf("station: idle for %d s...\n", options.idleSeconds);
-        std::fflush(stdout);
-        table.add({QStringLiteral("idle station CPU"), bench.cpuParado(options.idleSeconds),
-                   QStringLiteral("% core"), QStringLiteral("< 1"), false, 1});
+void stationFigures(FigureTable& table, const Options& options)
+{
+    const PlantRun run = runPlant(options, std::nullopt, QString());
+    if (!run.started) {
+        table.note(QStringLiteral("the station did not start on the Torfresma line"));
+        return;
     }
+    addTurns(table, QStringLiteral("wait on completion"), run.turns);
+    const ComandosContados& commands = run.commands;
+    if (commands.caixas > 0) {
+        table.add(QStringLiteral("statements sent per box"), perBox(commands.enviados, commands.caixas),
+                  QStringLiteral("stmts"));
+        table.add(QStringLiteral("SQLite statements per box"), perBox(commands.sqlite, commands.caixas),
+                  QStringLiteral("stmts"));
+        table.note(QStringLiteral("statements sent per box by thread: ") +
+                   breakdown(commands.enviados, commands.caixas));
+        table.note(QStringLiteral("SQLite statements per box by thread: ") +
+                   breakdown(commands.sqlite, commands.caixas));
+        table.note(QStringLiteral("database connections opened per box: %1")
+                       .arg(double(commands.conexoesAbertas) / commands.caixas, 0, 'f', 1));
+    }
+    table.add({QStringLiteral("idle station CPU"), run.idleCpu, QStringLiteral("% core"),
+               QStringLiteral("< 1"), false, 1});
+
     // Side by side: both waits on a fresh plant over the same number of boxes, since the day's
     // log the screen reloads after each box grows with the run.
     using Espera = TThreadLeitura::EsperaEtiqueta;
@@ -149,6 +192,72 @@ void stationFigures(FigureTable& table, const Options& options)
         }
     }
     TThreadLeitura::SetEsperaEtiqueta(Espera::Conclusao);
+}
+
+// The same turns on a fresh plant and on one with past production.
+ComparisonTable historyFigures(const Options& options)
+{
+    erp::DemoHistory history;
+    history.days = options.historyDays;
+    const QString title = QStringLiteral("%1 days").arg(history.days);
+    const PlantRun fresh = runPlant(options, std::nullopt, QStringLiteral(" (fresh plant)"));
+    std::printf("station: writing %d days x %d boxes and %d log rows today...\n", history.days,
+                history.boxesPerDay, history.logRowsToday);
+    std::fflush(stdout);
+    const PlantRun past = runPlant(options, history, QStringLiteral(" (%1 of history)").arg(title));
+
+    ComparisonTable table(QStringLiteral("fresh"), title);
+    auto add = [&](const QString& name, auto figure, const QString& unit, const QString& goal = {},
+                   bool higherIsBetter = true, double target = 0, bool relative = false) {
+        table.add({name, figure(fresh), figure(past), unit, goal, higherIsBetter, target, relative});
+    };
+    const QString ms = QStringLiteral("ms");
+    add(
+        QStringLiteral("throughput"), [](const PlantRun& r) { return r.turns.caixas / r.turns.segundos; },
+        QStringLiteral("boxes/s"), QStringLiteral(">= 100"), true, 100);
+    add(
+        QStringLiteral("message -> reply, median"),
+        [](const PlantRun& r) { return percentile(r.turns.respostaMs, 50); }, ms);
+    add(
+        QStringLiteral("message -> reply, p99"),
+        [](const PlantRun& r) { return percentile(r.turns.respostaMs, 99); }, ms,
+        QStringLiteral("<= 1.5 x fresh"), false, 1.5, true);
+    add(
+        QStringLiteral("box record -> label bytes, median"),
+        [](const PlantRun& r) { return percentile(r.turns.registroEtiquetaMs, 50); }, ms);
+    add(
+        QStringLiteral("box record -> label bytes, p99"),
+        [](const PlantRun& r) { return percentile(r.turns.registroEtiquetaMs, 99); }, ms,
+        QStringLiteral("<= 5"), false, 5);
+    add(
+        QStringLiteral("process CPU per box"), [](const PlantRun& r) { return r.turns.cpuMsPorCaixa; }, ms);
+    add(
+        QStringLiteral("statements sent per box"),
+        [](const PlantRun& r) { return perBox(r.commands.enviados, r.commands.caixas); },
+        QStringLiteral("stmts"));
+    add(
+        QStringLiteral("SQLite statements per box"),
+        [](const PlantRun& r) { return perBox(r.commands.sqlite, r.commands.caixas); },
+        QStringLiteral("stmts"));
+    add(
+        QStringLiteral("idle station CPU"), [](const PlantRun& r) { return r.idleCpu; },
+        QStringLiteral("% core"), QStringLiteral("< 1"), false, 1);
+
+    for (const auto& [run, name] : {std::pair{&fresh, QStringLiteral("fresh")}, std::pair{&past, title}})
+        table.note(run->started
+                       ? summary(name, run->turns)
+                       : QStringLiteral("%1: the station did not start on the Torfresma line").arg(name));
+    table.note(QStringLiteral("history: %1 days x %2 boxes, %3 log rows today on line %4, written in %5 s")
+                   .arg(history.days)
+                   .arg(history.boxesPerDay)
+                   .arg(history.logRowsToday)
+                   .arg(history.line)
+                   .arg(past.fillSeconds, 0, 'f', 1));
+    QStringList rows;
+    for (const auto& [name, count] : past.rows)
+        rows << QStringLiteral("%1 %2").arg(name).arg(count);
+    table.note(QStringLiteral("rows of the plant with history: ") + rows.join(QStringLiteral(", ")));
+    return table;
 }
 
 } // namespace
@@ -186,8 +295,14 @@ int main(int argc, char** argv)
         if (rate != reporter.itemsPerSecond.end())
             table.add({micro.name, rate->second, micro.unit, micro.goal, true, micro.target});
     }
-    stationFigures(table, options);
-    table.print();
+    if (options.historyDays >= 0) {
+        const ComparisonTable history = historyFigures(options);
+        table.print();
+        history.print();
+    } else {
+        stationFigures(table, options);
+        table.print();
+    }
     benchmark::Shutdown();
     return 0;
 }
