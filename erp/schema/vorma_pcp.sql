@@ -193,7 +193,7 @@ CREATE TABLE historico_horas_tabela_pcp (
     situacao_historico CHAR(1),
     usuario VARCHAR2(30)
 );
-CREATE INDEX historico_horas_tabela_pcp_ordem ON historico_horas_tabela_pcp (id_tabela_pcp);
+CREATE INDEX historico_horas_tab_pcp_ordem ON historico_horas_tabela_pcp (id_tabela_pcp);
 
 -- Production orders of a deboning order (whose raw material is weighed in vorma_pec).
 CREATE TABLE ordem_producao (

@@ -1,6 +1,8 @@
 // The Aplipack station of line 2 end to end: the applicator's server sends one text per box,
 // the station connects to it and turns each new text into a box or an error turn.
+#include "PlanosSqlite.h"
 #include "StationFixture.h"
+#include "erp/DemoHistory.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Thread.h"
@@ -144,6 +146,33 @@ TEST_F(AplipackStation, garbledTextsAreError0023TurnsAndTheNextBoxIsProduced)
     EXPECT_EQ(log.back().mensagem, QStringLiteral("Gerado Lote Entrada"));
     EXPECT_EQ(log.back().preEtiqueta.toInt(), 201);
     EXPECT_TRUE(tela->Executando());
+}
+
+// On a plant with history, the Aplipack turn (pre-label found by its alphanumeric id) reads no whole
+// growing table.
+TEST_F(AplipackStation, turnsOnAPlantWithHistoryReadNoWholeGrowingTable)
+{
+    erp::DemoHistory historico;
+    historico.days = 2;
+    historico.boxesPerDay = 200;
+    historico.logRowsToday = 100;
+    historico.line = 2;
+    erp::fillDemoHistory(erp.dir(), historico);
+    const std::size_t antes = linhas().size();
+    std::set<QString> comandos;
+    {
+        planos::ComandosExecutados executados;
+        ASSERT_NO_FATAL_FAILURE(iniciar());
+        enviar(Caixa201);
+        ASSERT_TRUE(aguardarLinhas(antes + 1));
+        ASSERT_TRUE(aguardar([&] { return !impressora.jobs().isEmpty(); }, 3000));
+        enviar(NaoLido);
+        ASSERT_TRUE(aguardarLinhas(antes + 2));
+        comandos = executados.lista();
+    }
+    EXPECT_EQ(linhas().back().mensagem, ErrosEstacao::ERROR_0023);
+    const QStringList falhas = planos::varredurasDosComandos(erp.dir(), comandos);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace
