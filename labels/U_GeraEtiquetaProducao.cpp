@@ -1,12 +1,14 @@
 #include "labels/U_GeraEtiquetaProducao.h"
 
 #include "database/TQuery.h"
+#include "labels/FilasEtiquetas.h"
 #include "labels/GerarNumeroCaixa.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_RegistroCaixa.h"
 #include "labels/U_GeraEtiquetaProducao_ValidarCaixa.h"
 #include "runtime/DelphiStrings.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -65,16 +67,14 @@ bool TConclusaoEtiqueta::Aguardar(int msecs)
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna,
                                                         std::shared_ptr<TConclusaoEtiqueta> conclusao)
 {
-    // Started once fully constructed: a start queued by the base class could run Execute on
-    // another thread while this object is still being built.
     auto* job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(conclusao));
-    job->Start();
+    EnfileirarEtiqueta(job, job->etiqueta.usaSpoolImpressora);
     return job;
 }
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna,
                                              std::shared_ptr<TConclusaoEtiqueta> conclusao)
-    : TThread(true), etiqueta(etq), conclusao(std::move(conclusao))
+    : etiqueta(etq), conclusao(std::move(conclusao))
 {
     if (etqInterna) {
         etiqueta.etiquetaInterna = true;
@@ -88,31 +88,57 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
     dataBaseNameThread = Trim(etiqueta.dataBaseName);
     if (dataBaseNameThread.isEmpty())
         dataBaseNameThread = QStringLiteral("data_base");
-    SetFreeOnTerminate(true);
 }
 
-void TGeraEtiquetaTesteira::Execute()
+bool TGeraEtiquetaTesteira::Executar(const TThread& trabalhador)
 {
     std::unique_lock<std::mutex> trava(TravaImpressao(), std::defer_lock);
+    bool falhou = true;
     try {
         if (!etiqueta.usaSpoolImpressora)
             trava.lock();
         PrepararExecucao();
         for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
-            if (Terminated())
+            if (trabalhador.Terminated())
                 break;
             ProduzirEtiqueta();
         }
+        falhou = !UltimaEtiquetaAceita();
     } catch (const EAbortEtiqueta&) {
         // The step that ended the run has told the operator.
     } catch (const std::exception& e) {
         qCWarning(lcLabelJob) << "label job ends on a failure:" << e.what();
+    } catch (...) {
+        qCWarning(lcLabelJob) << "label job ends on an unknown failure";
     }
     FprocessoTerminado = true;
     if (trava.owns_lock())
         trava.unlock();
+    Concluir();
+    return !falhou;
+}
+
+void TGeraEtiquetaTesteira::Descartar()
+{
+    FprocessoTerminado = true;
+    Concluir();
+}
+
+void TGeraEtiquetaTesteira::Concluir()
+{
     if (conclusao)
         conclusao->Sinalizar();
+    // Freed on the user-interface thread, so that a caller there can still read processoTerminado
+    // until it next turns its event loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [this] { delete this; }, Qt::QueuedConnection);
+    else
+        delete this;
+}
+
+bool TGeraEtiquetaTesteira::UltimaEtiquetaAceita() const
+{
+    return estado.validouEtq && (estado.etiquetaImpressa || !etiqueta.imprimeTesteira);
 }
 
 void TGeraEtiquetaTesteira::PrepararExecucao()
@@ -261,5 +287,5 @@ void TGeraEtiquetaTesteira::ConfirmarPesagem()
 void TGeraEtiquetaTesteira::NaTela(bool temReferencia, const std::function<void()>& passo)
 {
     if (temReferencia)
-        Synchronize(passo);
+        TThread::Synchronize(nullptr, passo);
 }

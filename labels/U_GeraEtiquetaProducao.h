@@ -1,10 +1,12 @@
 #pragma once
 
+#include "labels/FilaEtiquetas.h"
 #include "labels/U_GeraEtiquetaProducao_Estado.h"
 #include "labels/U_GeraEtiquetaProducao_Etiqueta.h"
-#include "runtime/TThread.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,10 +28,10 @@ private:
     bool terminado = false;
 };
 
-// A label job: numbers, validates, records and prints the labels of one box on a thread of its own,
-// then frees itself. Jobs that print to a port run one at a time in the process; spooler jobs run
-// alongside them.
-class TGeraEtiquetaTesteira : public TThread
+// A label job: numbers, validates, records and prints the labels of one box on a long-lived label
+// worker (FilasEtiquetas.h), then frees itself. Jobs run in the order they were made; those that
+// print to a port one at a time in the process, spooler jobs alongside them.
+class TGeraEtiquetaTesteira : private TTrabalhoFila
 {
 public:
     // Starts a job with a copy of etq. For an internal label the requested count goes to the layout
@@ -40,11 +42,15 @@ public:
 
     bool processoTerminado() const { return FprocessoTerminado; }
 
-protected:
-    void Execute() override;
-
 private:
     TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna, std::shared_ptr<TConclusaoEtiqueta> conclusao);
+
+    bool Executar(const TThread& trabalhador) override;
+    void Descartar() override;
+    // Signals the waiter, then frees the job on the user-interface thread.
+    void Concluir();
+    // The last label passed and, when it was to be printed, was printed.
+    bool UltimaEtiquetaAceita() const;
 
     void PrepararExecucao();
     void ProduzirEtiqueta();

@@ -5,6 +5,7 @@
 #include "dialogs/C_PesquisaGlobais.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/U_Erro.h"
+#include "labels/FilasEtiquetas.h"
 #include "plugin/StationScreen.h"
 #include "runtime/FormatSettings.h"
 
@@ -32,6 +33,7 @@ bool LibraryObjectsExist()
 void FreeLibraryObjects()
 {
     FreeStationScreen();
+    EncerrarFilasEtiquetas();
     SetApplicationExceptionHandler({});
     LiberarPesquisasGlobais();
     LiberarF_Erro();

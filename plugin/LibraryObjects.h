@@ -5,5 +5,6 @@
 // becomes "dd/mm/yyyy".
 void CreateLibraryObjects();
 bool LibraryObjectsExist();
-// Closes a station screen still open, then frees the objects in creation order.
+// Closes a station screen still open, stops the label workers, then frees the objects in creation
+// order.
 void FreeLibraryObjects();

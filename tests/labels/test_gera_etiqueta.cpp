@@ -1,53 +1,8 @@
-#include "CaixaDemo.h"
-#include "LabelsFixture.h"
-#include "labels/U_GeraEtiquetaProducao.h"
-#include "tools/zpl_printer/ZplPrinterSimulator.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QStatusBar>
-#include <QTemporaryDir>
-#include <sys/stat.h>
+#include "GeraEtiquetaFixture.h"
 
 namespace {
 
-// Label jobs on the demo plant, printing template layout 1 to a loopback ZPL printer.
-class GeraEtiqueta : public LabelsFixture
-{
-protected:
-    GeraEtiqueta() { EXPECT_TRUE(impressora.start()) << impressora.errorString().toStdString(); }
-
-    // A print-only job for the demo box.
-    TEtiqueta etiquetaImpressao(int quantidade, const QString& numeroCaixa) const
-    {
-        TEtiqueta etq = CaixaDemo();
-        etq.imprimeTesteira = true;
-        etq.qtdEtiquetas = quantidade;
-        etq.numeroCaixa = numeroCaixa;
-        etq.idLayoutImpressao = 1;
-        etq.portaImpressora = QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.port());
-        return etq;
-    }
-
-    static std::shared_ptr<TConclusaoEtiqueta> iniciar(const TEtiqueta& etq)
-    {
-        auto conclusao = std::make_shared<TConclusaoEtiqueta>();
-        TGeraEtiquetaTesteira::CriarEtq(etq, false, conclusao);
-        return conclusao;
-    }
-
-    // The box number printed under the bar code of each label received.
-    QStringList numerosImpressos() const
-    {
-        QStringList numeros;
-        static const QRegularExpression codigoBarras(QStringLiteral("\\^BCN[^\\^]*\\^FD([^\\^]*)\\^FS"));
-        for (const QByteArray& job : impressora.jobs())
-            numeros << codigoBarras.match(QString::fromUtf8(job)).captured(1);
-        return numeros;
-    }
-
-    ZplPrinterSimulator impressora;
-};
+using GeraEtiqueta = GeraEtiquetaFixture;
 
 TEST_F(GeraEtiqueta, firstLabelKeepsTheGivenNumberAndTheOthersDrawNewOnes)
 {
@@ -95,21 +50,10 @@ TEST_F(GeraEtiqueta, missingLayoutEndsTheRunAndReleasesTheLock)
 }
 
 // Port jobs take turns on the process's print lock; a spooler job does not wait for it. The first
-// job prints to a named pipe nobody reads yet, so it holds the lock until the test reads it; the
-// others start once its status shows that it holds the lock.
+// job holds the lock until the test reads its pipe; the others start once it holds it.
 TEST_F(GeraEtiqueta, portJobsTakeTurnsWhileASpoolJobRunsAtOnce)
 {
-    QTemporaryDir pasta;
-    const QString fifo = pasta.filePath(QStringLiteral("impressora"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-
-    TEtiqueta bloqueada = etiquetaImpressao(1, QStringLiteral("P1"));
-    bloqueada.portaImpressora = fifo;
-    // The job shows its first status once it holds the lock.
-    QStatusBar status;
-    bloqueada.BarraStatus = &status;
-    const auto primeira = iniciar(bloqueada);
-    ASSERT_TRUE(aguardar([&] { return status.currentMessage() == QStringLiteral("Etiquetas : 1 de 1"); }));
+    const auto primeira = iniciarBloqueada(1, QStringLiteral("P1"));
     const auto segunda = iniciar(etiquetaImpressao(1, QStringLiteral("P2")));
     TEtiqueta spool = etiquetaImpressao(1, QStringLiteral("S1"));
     spool.usaSpoolImpressora = true;
@@ -122,7 +66,7 @@ TEST_F(GeraEtiqueta, portJobsTakeTurnsWhileASpoolJobRunsAtOnce)
     EXPECT_FALSE(primeira->Terminado());
     EXPECT_FALSE(segunda->Terminado()) << "the second port job ran while the first held the lock";
 
-    QFile leitor(fifo);
+    QFile leitor(pipe());
     ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
     ASSERT_TRUE(aguardar([&] { return primeira->Terminado() && segunda->Terminado(); }));
     EXPECT_TRUE(leitor.readAll().contains("^FDP1^FS"));

@@ -1,0 +1,63 @@
+#include "labels/FilaEtiquetas.h"
+
+#include "database/ThreadConnections.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLabelQueue, "labels.queue")
+
+TFilaEtiquetas::~TFilaEtiquetas()
+{
+    Terminate();
+    WaitFor();
+}
+
+bool TFilaEtiquetas::Enfileirar(TTrabalhoFila* trabalho)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (Terminated())
+            return false;
+        pendentes.push_back(trabalho);
+    }
+    sinal.notify_one();
+    return true;
+}
+
+void TFilaEtiquetas::TerminateRequested()
+{
+    std::deque<TTrabalhoFila*> descartados;
+    {
+        std::lock_guard lock(mutex);
+        descartados.swap(pendentes);
+    }
+    sinal.notify_one();
+    for (TTrabalhoFila* trabalho : descartados)
+        trabalho->Descartar();
+}
+
+TTrabalhoFila* TFilaEtiquetas::Proximo()
+{
+    std::unique_lock lock(mutex);
+    sinal.wait(lock, [this] { return Terminated() || !pendentes.empty(); });
+    if (Terminated())
+        return nullptr;
+    TTrabalhoFila* trabalho = pendentes.front();
+    pendentes.pop_front();
+    return trabalho;
+}
+
+void TFilaEtiquetas::Execute()
+{
+    while (TTrabalhoFila* trabalho = Proximo()) {
+        bool terminouBem = false;
+        try {
+            terminouBem = trabalho->Executar(*this);
+        } catch (...) {
+            // The job has ended; the worker stays for the next one.
+            qCWarning(lcLabelQueue) << "a label job let a failure escape";
+        }
+        if (!terminouBem)
+            ThreadConnections::current().releaseAll();
+    }
+}
