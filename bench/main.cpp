@@ -75,20 +75,35 @@ QString summary(const QString& mode, const TurnosMedidos& turns)
         .arg(turns.registroEtiquetaMs.size());
 }
 
+// A figure without a goal.
+Figure plain(const QString& name, double value, const QString& unit)
+{
+    return {name, value, unit, {}, true, 0};
+}
+
+// The figures of a run of turns, named without their mode.
+std::vector<Figure> turnFigures(const TurnosMedidos& turns)
+{
+    const QString ms = QStringLiteral("ms");
+    return {
+        {QStringLiteral("throughput"), turns.segundos > 0 ? turns.caixas / turns.segundos : 0,
+         QStringLiteral("boxes/s"), QStringLiteral(">= 100"), true, 100},
+        plain(QStringLiteral("message -> reply, median"), percentile(turns.respostaMs, 50), ms),
+        plain(QStringLiteral("message -> reply, p99"), percentile(turns.respostaMs, 99), ms),
+        plain(QStringLiteral("box record -> label bytes, median"), percentile(turns.registroEtiquetaMs, 50),
+              ms),
+        {QStringLiteral("box record -> label bytes, p99"), percentile(turns.registroEtiquetaMs, 99), ms,
+         QStringLiteral("<= 5"), false, 5},
+        plain(QStringLiteral("process CPU per box"), turns.cpuMsPorCaixa, ms),
+    };
+}
+
 void addTurns(FigureTable& table, const QString& mode, const TurnosMedidos& turns)
 {
-    table.add({mode + QStringLiteral(": throughput"), turns.caixas / turns.segundos,
-               QStringLiteral("boxes/s"), QStringLiteral(">= 100"), true, 100});
-    table.add(mode + QStringLiteral(": message -> reply, median"), percentile(turns.respostaMs, 50),
-              QStringLiteral("ms"));
-    table.add(mode + QStringLiteral(": message -> reply, p99"), percentile(turns.respostaMs, 99),
-              QStringLiteral("ms"));
-    table.add(mode + QStringLiteral(": box record -> label bytes, median"),
-              percentile(turns.registroEtiquetaMs, 50), QStringLiteral("ms"));
-    table.add({mode + QStringLiteral(": box record -> label bytes, p99"),
-               percentile(turns.registroEtiquetaMs, 99), QStringLiteral("ms"), QStringLiteral("<= 5"), false,
-               5});
-    table.add(mode + QStringLiteral(": process CPU per box"), turns.cpuMsPorCaixa, QStringLiteral("ms"));
+    for (Figure figure : turnFigures(turns)) {
+        figure.name = mode + QStringLiteral(": ") + figure.name;
+        table.add(figure);
+    }
     table.note(summary(mode, turns));
 }
 
@@ -194,6 +209,19 @@ void stationFigures(FigureTable& table, const Options& options)
     TThreadLeitura::SetEsperaEtiqueta(Espera::Conclusao);
 }
 
+// A plant's turns, statements and idle station, named without the plant.
+std::vector<Figure> plantFigures(const PlantRun& run)
+{
+    std::vector<Figure> figures = turnFigures(run.turns);
+    figures.push_back(plain(QStringLiteral("statements sent per box"),
+                            perBox(run.commands.enviados, run.commands.caixas), QStringLiteral("stmts")));
+    figures.push_back(plain(QStringLiteral("SQLite statements per box"),
+                            perBox(run.commands.sqlite, run.commands.caixas), QStringLiteral("stmts")));
+    figures.push_back({QStringLiteral("idle station CPU"), run.idleCpu, QStringLiteral("% core"),
+                       QStringLiteral("< 1"), false, 1});
+    return figures;
+}
+
 // The same turns on a fresh plant and on one with past production.
 ComparisonTable historyFigures(const Options& options)
 {
@@ -207,42 +235,20 @@ ComparisonTable historyFigures(const Options& options)
     const PlantRun past = runPlant(options, history, QStringLiteral(" (%1 of history)").arg(title));
 
     ComparisonTable table(QStringLiteral("fresh"), title);
-    auto add = [&](const QString& name, auto figure, const QString& unit, const QString& goal = {},
-                   bool higherIsBetter = true, double target = 0, bool relative = false) {
-        table.add({name, figure(fresh), figure(past), unit, goal, higherIsBetter, target, relative});
-    };
-    const QString ms = QStringLiteral("ms");
-    add(
-        QStringLiteral("throughput"), [](const PlantRun& r) { return r.turns.caixas / r.turns.segundos; },
-        QStringLiteral("boxes/s"), QStringLiteral(">= 100"), true, 100);
-    add(
-        QStringLiteral("message -> reply, median"),
-        [](const PlantRun& r) { return percentile(r.turns.respostaMs, 50); }, ms);
-    add(
-        QStringLiteral("message -> reply, p99"),
-        [](const PlantRun& r) { return percentile(r.turns.respostaMs, 99); }, ms,
-        QStringLiteral("<= 1.5 x fresh"), false, 1.5, true);
-    add(
-        QStringLiteral("box record -> label bytes, median"),
-        [](const PlantRun& r) { return percentile(r.turns.registroEtiquetaMs, 50); }, ms);
-    add(
-        QStringLiteral("box record -> label bytes, p99"),
-        [](const PlantRun& r) { return percentile(r.turns.registroEtiquetaMs, 99); }, ms,
-        QStringLiteral("<= 5"), false, 5);
-    add(
-        QStringLiteral("process CPU per box"), [](const PlantRun& r) { return r.turns.cpuMsPorCaixa; }, ms);
-    add(
-        QStringLiteral("statements sent per box"),
-        [](const PlantRun& r) { return perBox(r.commands.enviados, r.commands.caixas); },
-        QStringLiteral("stmts"));
-    add(
-        QStringLiteral("SQLite statements per box"),
-        [](const PlantRun& r) { return perBox(r.commands.sqlite, r.commands.caixas); },
-        QStringLiteral("stmts"));
-    add(
-        QStringLiteral("idle station CPU"), [](const PlantRun& r) { return r.idleCpu; },
-        QStringLiteral("% core"), QStringLiteral("< 1"), false, 1);
-
+    const std::vector<Figure> before = plantFigures(fresh);
+    const std::vector<Figure> after = plantFigures(past);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Figure& f = before[i];
+        Comparison row{f.name, f.value, after[i].value, f.unit, f.goal, f.higherIsBetter, f.target, false};
+        // Past production may slow a reply by half at most.
+        if (f.name == QStringLiteral("message -> reply, p99")) {
+            row.goal = QStringLiteral("<= 1.5 x fresh");
+            row.higherIsBetter = false;
+            row.target = 1.5;
+            row.relative = true;
+        }
+        table.add(row);
+    }
     for (const auto& [run, name] : {std::pair{&fresh, QStringLiteral("fresh")}, std::pair{&past, title}})
         table.note(run->started
                        ? summary(name, run->turns)
