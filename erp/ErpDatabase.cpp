@@ -87,11 +87,22 @@ void createSessionObjects(sqlite3* db)
         exec(db, resourceText(QStringLiteral(":/erp/schema/session.sql")), QStringLiteral("session objects"));
 }
 
+// WAL with NORMAL: a commit is written to the log before it returns, so a process that is killed
+// loses nothing it committed; only a power loss may take back the last commits, never corrupting a
+// file. FULL would wait for the disk at every commit, several times per box.
+void syncCommitsToTheLog(sqlite3* db)
+{
+    exec(db, QStringLiteral("PRAGMA main.synchronous=NORMAL"), QStringLiteral("main"));
+    for (const QString& schema : schemaNames())
+        exec(db, QStringLiteral("PRAGMA %1.synchronous=NORMAL").arg(schema), schema);
+}
+
 void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     observeStatements(db);
     attachSchemas(db, dir);
+    syncCommitsToTheLog(db);
     registerOracleFunctions(db);
     createSession(db, user, dir);
     registerPackageFunctions(db);

@@ -1,8 +1,11 @@
 #include "erp/StatementObserver.h"
 
+#include <QLoggingCategory>
 #include <atomic>
 #include <memory>
 #include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcSlowStatement, "erp.slow")
 
 namespace erp {
 namespace {
@@ -16,9 +19,24 @@ std::atomic<std::shared_ptr<const StatementObserver>>& current()
 // Keeps the unwatched path to one relaxed load per statement.
 std::atomic<bool> watching{false};
 
-int onTrace(unsigned type, void*, void* statement, void*)
+// ERP_DEV_SLOW_STATEMENT_MS: statements that take longer are logged with their time; unset or 0,
+// none.
+qint64 slowStatementNs()
 {
-    if (type != SQLITE_TRACE_PROFILE || !watching.load(std::memory_order_relaxed))
+    static const qint64 limit = qEnvironmentVariableIntValue("ERP_DEV_SLOW_STATEMENT_MS") * qint64(1000000);
+    return limit;
+}
+
+int onTrace(unsigned type, void*, void* statement, void* elapsed)
+{
+    if (type != SQLITE_TRACE_PROFILE)
+        return 0;
+    const qint64 slow = slowStatementNs();
+    if (slow > 0 && *static_cast<sqlite3_int64*>(elapsed) >= slow)
+        qCWarning(lcSlowStatement).noquote()
+            << QStringLiteral("%1 ms:").arg(*static_cast<sqlite3_int64*>(elapsed) / 1e6, 0, 'f', 1)
+            << sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!watching.load(std::memory_order_relaxed))
         return 0;
     if (const auto observer = current().load())
         (*observer)(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));

@@ -367,7 +367,10 @@ CREATE TABLE producao_automatica (
     mensagem_erro VARCHAR2(4000),
     origem_automatica NUMBER(1) DEFAULT 1 NOT NULL
 );
-CREATE INDEX producao_automatica_pre_etiqueta ON producao_automatica (id_pre_etiqueta);
+-- As in Oracle, rows without a pre-label are not in the index: a lookup of those would read every
+-- error row ever logged.
+CREATE INDEX producao_automatica_pre_etiqueta ON producao_automatica (id_pre_etiqueta)
+    WHERE id_pre_etiqueta IS NOT NULL;
 CREATE INDEX producao_automatica_criacao ON producao_automatica (data_criacao);
 
 CREATE TABLE motivo_segunda_via (

@@ -77,8 +77,29 @@ inline bool comandoDeDados(const QString& sql)
     return inicio.match(sql).hasMatch();
 }
 
-// "table: plan step" for each full read of a growing table in the statement's plan. Planned as
-// prepared, without values: the plan of a statement with binds does not depend on them.
+// The step looks a growing table up through an index by a column the statement asks to be null: it
+// reads every row without one, old ones too (Oracle's indexes hold no such rows).
+inline bool buscaPorNulos(const QString& sql, const QString& apelido, const QString& passo)
+{
+    static const QRegularExpression igualdades(QStringLiteral(R"(\((.*)\)$)"));
+    const auto m = igualdades.match(passo);
+    if (!passo.startsWith(QStringLiteral("SEARCH")) || !m.hasMatch())
+        return false;
+    for (const QString& condicao : m.captured(1).split(QStringLiteral(" AND "))) {
+        if (!condicao.endsWith(QStringLiteral("=?")))
+            continue;
+        const QString coluna = condicao.chopped(2);
+        const QRegularExpression nulo(QStringLiteral(R"(\b%1\.%2\s+is\s+null\b)").arg(apelido, coluna),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (nulo.match(sql).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// "table: plan step" for each full read of a growing table in the statement's plan, and for each
+// lookup of its rows by a null column. Planned as prepared, without values: the plan of a statement
+// with binds does not depend on them.
 inline QStringList varreduras(QSqlDatabase& db, const QString& sql)
 {
     auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
@@ -86,15 +107,18 @@ inline QStringList varreduras(QSqlDatabase& db, const QString& sql)
     const QByteArray texto = QByteArrayLiteral("explain query plan ") + sql.toUtf8();
     if (sqlite3_prepare_v2(handle, texto.constData(), -1, &plano, nullptr) != SQLITE_OK)
         return {QStringLiteral("not planned: ") + QString::fromUtf8(sqlite3_errmsg(handle))};
-    static const QRegularExpression scan(QStringLiteral(R"(^SCAN (\w+))"));
+    static const QRegularExpression leitura(QStringLiteral(R"(^(SCAN|SEARCH) (\w+))"));
     const auto nomes = tabelasPorNome(sql);
     QStringList achadas;
     while (sqlite3_step(plano) == SQLITE_ROW) {
         const QString passo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plano, 3)));
-        const auto m = scan.match(passo);
+        const auto m = leitura.match(passo);
         if (!m.hasMatch())
             continue;
-        for (const QString& tabela : nomes.values(m.captured(1).toLower()))
+        const QString apelido = m.captured(2).toLower();
+        if (m.captured(1) == QStringLiteral("SEARCH") && !buscaPorNulos(sql, apelido, passo))
+            continue;
+        for (const QString& tabela : nomes.values(apelido))
             achadas << tabela + QStringLiteral(": ") + passo;
     }
     sqlite3_finalize(plano);
