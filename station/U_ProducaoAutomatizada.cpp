@@ -426,6 +426,9 @@ bool TF_ProducaoAutomatizada::criarThread()
         threadAtual = std::make_unique<TThreadLeitura>(*this, edtprogresso);
     } catch (const EInicioAbortado&) {
         iniciando = false;
+        // The start's configuration error may have its log row.
+        edtprogresso->setText(Parado);
+        AcrescentarLinhasLog();
         return false;
     } catch (...) {
         iniciando = false;

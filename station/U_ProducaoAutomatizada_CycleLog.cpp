@@ -13,6 +13,7 @@ Q_LOGGING_CATEGORY(lcCycle, "station.cycle")
 namespace LogCiclo {
 
 const QString GeradoLoteEntrada = QStringLiteral("Gerado Lote Entrada");
+const QString RetornoComunicacaoPLC = QStringLiteral("Comunicação com o PLC restabelecida");
 
 namespace {
 
@@ -89,6 +90,11 @@ TLinhaLogCiclo ErroConfiguracao(int idLinhaProducao, const QString& texto)
     linha.idLinhaProducao = idLinhaProducao;
     linha.mensagemErro = texto;
     return linha;
+}
+
+TLinhaLogCiclo RetornoPLC(int idLinhaProducao)
+{
+    return ErroConfiguracao(idLinhaProducao, RetornoComunicacaoPLC);
 }
 
 TLinhaLogCiclo FalhaEtiqueta(const TDadosCiclo& ciclo)

@@ -22,11 +22,14 @@ struct TLinhaLogCiclo
 namespace LogCiclo {
 
 extern const QString GeradoLoteEntrada;
+extern const QString RetornoComunicacaoPLC;
 
 TLinhaLogCiclo Produzida(const TDadosCiclo& ciclo);
 TLinhaLogCiclo TurnoComErro(const TDadosCiclo& ciclo);
 TLinhaLogCiclo FimPorExcecao(const TDadosCiclo& ciclo);
 TLinhaLogCiclo ErroConfiguracao(int idLinhaProducao, const QString& texto);
+// The end of a PLC outage, whose start was logged with its error text.
+TLinhaLogCiclo RetornoPLC(int idLinhaProducao);
 TLinhaLogCiclo FalhaEtiqueta(const TDadosCiclo& ciclo);
 
 // Draws a new id on aux and inserts the row with insere (Q_InsereProducao_Automatica's text);

@@ -121,12 +121,14 @@ void TThreadLeitura::LiberarReferencias()
     FEdit = nullptr;
 }
 
-void TThreadLeitura::ErroConfiguracao(const QString& texto, int idLinhaProducao)
+void TThreadLeitura::FalhaInicio(const QString& texto)
 {
     ciclo.vERRO = texto;
     tela.vErroThread = true;
     tela.vReiniciaThread = false;
-    GravarLog(LogCiclo::ErroConfiguracao(idLinhaProducao, texto));
+    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, texto));
+    // A thread started now would only idle behind a running screen.
+    throw EInicioAbortado();
 }
 
 void TThreadLeitura::LimparDadosCiclo()
@@ -383,34 +385,29 @@ void TThreadLeitura::DesconectarThread()
 
 void TThreadLeitura::Aguardando()
 {
-    QLineEdit* edit = FEdit;
-    const QString esteira = vEsteira;
-    if (esteira == Asuan) {
+    if (vEsteira == Asuan) {
         Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
         return;
     }
-    Queue([edit, esteira] {
-        if (!edit)
-            return;
-        edit->setText(esteira == Aplipack
-                          ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
-                          : QStringLiteral("ERP Disponível - Aguardando..."));
-    });
+    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
+                                       : QStringLiteral("ERP Disponível - Aguardando..."));
 }
 
 void TThreadLeitura::Sincronizar()
 {
-    QLineEdit* edit = FEdit;
-    const QString esteira = vEsteira;
-    if (esteira == Asuan) {
+    if (vEsteira == Asuan) {
         Queue([this] { EscreverItemPronto(QStringLiteral("0")); });
         return;
     }
-    Queue([edit, esteira] {
-        if (!edit)
-            return;
-        edit->setText(esteira == Aplipack ? QStringLiteral("Executando Processo...")
-                                          : QStringLiteral("Lendo Peso..."));
+    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...") : QStringLiteral("Lendo Peso..."));
+}
+
+void TThreadLeitura::MostrarStatus(const QString& texto)
+{
+    QLineEdit* edit = FEdit;
+    Queue([edit, texto] {
+        if (edit)
+            edit->setText(texto);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_EtiquetaCaixa.h"
 #include "station/U_ProducaoAutomatizada_OPC.h"
+#include "station/U_ProducaoAutomatizada_QuedaPLC.h"
 
 #include <QString>
 #include <atomic>
@@ -89,12 +90,19 @@ private:
     QString LerAplipack();
     // The "Asuan" PLC: library, tag names, connection and items; configuration errors logged.
     void PrepararPLC();
-    // One pass over the PLC's ready item; waits a scan period when no box is ready.
+    // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
+    // read is an outage: logged once, shown, and the link tried again until the PLC answers.
     QString LerDadosPLC();
+    bool ReconectarPLC();
+    void IniciarQuedaPLC(const QString& erro);
+    void EncerrarQuedaPLC();
+    // Sleeps, woken by Terminate.
+    void AguardarPLC(std::chrono::milliseconds espera);
     void EscreverItemPronto(const QString& valor);
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
-    void ErroConfiguracao(const QString& texto, int idLinhaProducao);
+    // A configuration error of the start: logged, and the station stays stopped.
+    [[noreturn]] void FalhaInicio(const QString& texto);
 
     QString LerDadosCaixa();
     QString AguardarMensagemEsteira(const ReceiveCell& recebido);
@@ -121,6 +129,8 @@ private:
 
     void Aguardando();
     void Sincronizar();
+    // The status text, queued to the UI thread.
+    void MostrarStatus(const QString& texto);
     void ExecutaBotaoAtualizar();
 
     TF_ProducaoAutomatizada& tela;
@@ -149,6 +159,7 @@ private:
     int QtdeTagLeitura = 0;
     std::mutex esperaPLC;
     std::condition_variable acordarPLC;
+    TQuedaPLC quedaPLC;
 
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_Balanca;

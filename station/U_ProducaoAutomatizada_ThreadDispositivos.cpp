@@ -155,6 +155,13 @@ void TThreadLeitura::AbortarInicio(const QString& aviso)
 
 void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
 {
+    // Port 0 would listen on a free port of the system's choosing, one the conveyor never knows.
+    if (porta <= 0 || porta > 65535) {
+        const QString erro = QStringLiteral(
+            "Porta de comunicação da esteira automatizada (port_automatizacao) não parametrizada na linha de produção.");
+        TThreadLeitura::Advertir(erro);
+        FalhaInicio(erro);
+    }
     ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host);
     QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);

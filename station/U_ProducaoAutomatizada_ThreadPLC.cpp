@@ -47,45 +47,90 @@ void TThreadLeitura::PrepararPLC()
         TagWrite = plc.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
     } catch (const std::exception& e) {
         qCWarning(lcCycle) << "PLC set-up failed:" << e.what();
-        ErroConfiguracao(ErrosEstacao::ERROR_9994, idLinhaSelecionada);
-        return;
+        FalhaInicio(ErrosEstacao::ERROR_9994);
     }
 
     try {
         opc->ConectarServidorOPC(TagServer);
     } catch (const ErroOPC& e) {
         Advertir(e.Message());
-        ciclo.vERRO = e.Message();
-        tela.vErroThread = true;
-        tela.vReiniciaThread = false;
-        return;
+        FalhaInicio(e.Message());
     }
 
     try {
         opc->MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
     } catch (const ErroOPC& e) {
-        ErroConfiguracao(e.Message(), ciclo.vLinhaProducao);
+        FalhaInicio(e.Message());
     }
 }
 
 QString TThreadLeitura::LerDadosPLC()
 {
-    QString leitura;
-    try {
-        if (opc && opc->Conectado())
-            leitura = opc->LerIdentificacaoCaixa();
-    } catch (const ErroOPC& e) {
-        ciclo.vERRO = e.Message();
+    if (quedaPLC.EmQueda() && !ReconectarPLC()) {
+        AguardarPLC(quedaPLC.ProximaEspera());
         return {};
     }
+    QString leitura;
+    try {
+        leitura = opc->LerIdentificacaoCaixa();
+    } catch (const ErroOPC& e) {
+        // Disconnected by the screen's stop, which terminates the thread next: no outage.
+        if (!opc->Conectado()) {
+            AguardarPLC(PeriodoLeituraPLC);
+            return {};
+        }
+        IniciarQuedaPLC(e.Message());
+        AguardarPLC(quedaPLC.ProximaEspera());
+        return {};
+    }
+    if (quedaPLC.RegistrarRetorno())
+        EncerrarQuedaPLC();
     if (!leitura.isEmpty()) {
         // Taken at once, so that the PLC lowers its ready item before it is read again.
         EscreverItemPronto(QStringLiteral("0"));
         return leitura;
     }
-    std::unique_lock<std::mutex> lock(esperaPLC);
-    acordarPLC.wait_for(lock, PeriodoLeituraPLC, [this] { return Terminated(); });
+    AguardarPLC(PeriodoLeituraPLC);
     return {};
+}
+
+bool TThreadLeitura::ReconectarPLC()
+{
+    try {
+        // The old connection's link is gone with the PLC: a new connection and new items.
+        opc->DesconectarOPC();
+        opc->ConectarServidorOPC(TagServer);
+        opc->MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+        return true;
+    } catch (const ErroOPC&) {
+        return false;
+    }
+}
+
+void TThreadLeitura::IniciarQuedaPLC(const QString& erro)
+{
+    if (!quedaPLC.RegistrarFalha())
+        return;
+    qCWarning(lcCycle) << "PLC outage:" << erro;
+    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, erro));
+    MostrarStatus(QStringLiteral("Sem comunicação com o PLC - Reconectando..."));
+    ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::EncerrarQuedaPLC()
+{
+    qCInfo(lcCycle) << "PLC outage ended";
+    GravarLog(LogCiclo::RetornoPLC(idLinhaSelecionada));
+    MostrarStatus(QStringLiteral("Aguardando a pesagem..."));
+    ExecutaBotaoAtualizar();
+    // A PLC that restarted lost the station's ready state.
+    Aguardando();
+}
+
+void TThreadLeitura::AguardarPLC(std::chrono::milliseconds espera)
+{
+    std::unique_lock<std::mutex> lock(esperaPLC);
+    acordarPLC.wait_for(lock, espera, [this] { return Terminated(); });
 }
 
 void TThreadLeitura::EscreverItemPronto(const QString& valor)

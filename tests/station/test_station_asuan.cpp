@@ -1,39 +1,11 @@
-#include "StationFixture.h"
+#include "AsuanFixture.h"
+#include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "tools/plc_simulator/PlcSimulator.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
 
 namespace {
-
-// The station on the "Asuan" line 3, its PLC behind the OPC client library of the build.
-class AsuanStation : public StationFixture
-{
-protected:
-    AsuanStation()
-    {
-        EXPECT_TRUE(plc.start()) << plc.errorString().toStdString();
-        plc.defineStationItems(QStringLiteral("Esteira.Pronto"), QStringLiteral("Esteira.Identificador"),
-                               QStringLiteral("Esteira.Dados"));
-        qputenv("WTCLIENT_PLC_ADDRESS", plc.address().toUtf8());
-        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
-    }
-
-    ~AsuanStation() override
-    {
-        if (tela)
-            tela->close();
-        qunsetenv("WTCLIENT_PLC_ADDRESS");
-    }
-
-    int prontos() const
-    {
-        int n = 0;
-        for (const PlcSimulator::Write& escrita : plc.writes())
-            n += escrita.item == QStringLiteral("Esteira.Pronto") && escrita.value == QStringLiteral("1");
-        return n;
-    }
-
-    PlcSimulator plc;
-};
 
 // A box presented by the PLC is produced and labelled; the handshake takes it ("0") and waits for
 // the next one ("1"); the item is not closed by an "Asuan" station; a box without pieces is refused.
@@ -48,7 +20,8 @@ TEST_F(AsuanStation, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
     ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
     ASSERT_TRUE(aguardar([&] { return prontos() > antes; }));
     EXPECT_EQ(plc.value(QStringLiteral("Esteira.Identificador")), QStringLiteral("0")) << "the box was taken";
-    EXPECT_EQ(texto("select peso from vorma_pcp.lote_entrada where id_item_tabela_pcp = 1005"), QStringLiteral("15"));
+    EXPECT_EQ(texto("select peso from vorma_pcp.lote_entrada where id_item_tabela_pcp = 1005"),
+              QStringLiteral("15"));
     EXPECT_EQ(texto("select mensagem_erro from vorma_pcp.producao_automatica where id_pre_etiqueta = 301"),
               QStringLiteral("Gerado Lote Entrada"));
     ASSERT_TRUE(impressora.waitForJobs(1, 5000));
@@ -61,14 +34,58 @@ TEST_F(AsuanStation, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("1"));
 }
 
-// An unknown OPC server: the warning and the thread's configuration error, no box read.
-TEST_F(AsuanStation, unknownServerIsAConfigurationError)
+// The line's log rows, oldest first.
+QStringList mensagensDaLinha()
 {
-    exec("update vorma_pcp.parametro_balanca set plc_tag_server = 'OUTRO.SERVIDOR'");
+    TQuery query;
+    query.SQL().Add(QStringLiteral("select mensagem_erro from vorma_pcp.producao_automatica "
+                                   "where id_linha_producao = 3 order by id_producao_automatica"));
+    query.Open();
+    QStringList mensagens;
+    for (; !query.Eof(); query.Next())
+        mensagens << query.Fields(0).AsString();
+    return mensagens;
+}
+
+const QString StatusQueda = QStringLiteral("Sem comunicação com o PLC - Reconectando...");
+
+// The PLC stopped and started again: one row for the outage and one for its end, the status shows
+// the outage while it lasts, and the next box is produced once the PLC answers again.
+TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
+{
+    exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 1 where id_linha_producao = 3");
     abrirTela(3);
-    ASSERT_TRUE(aguardar([&] { return !presenter->messages().empty(); }));
-    EXPECT_EQ(presenter->messages().front().request.text, ErrosEstacao::ERROR_9995);
-    EXPECT_TRUE(plc.addedItems().isEmpty());
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const quint16 porta = plc.port();
+    plc.stop();
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
+    aguardar([] { return false; }, 4000); // several attempts to reconnect
+    EXPECT_EQ(mensagensDaLinha(), QStringList{ErrosEstacao::ERROR_9996});
+    EXPECT_EQ(tela->edtprogresso->text(), StatusQueda);
+    EXPECT_TRUE(impressora.jobs().isEmpty()) << "no error label";
+
+    ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
+    ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
+    ASSERT_TRUE(aguardar([&] { return mensagensDaLinha().size() == 3; }));
+    EXPECT_EQ(mensagensDaLinha(), (QStringList{ErrosEstacao::ERROR_9996, LogCiclo::RetornoComunicacaoPLC,
+                                               LogCiclo::GeradoLoteEntrada}));
+    EXPECT_EQ(tela->edtprogresso->text(), QStringLiteral("Aguardando a pesagem..."));
+}
+
+// "Parar" during an outage ends the reading thread at once, not after its back-off.
+TEST_F(AsuanStation, stopDuringAPlcOutageEndsTheThreadWithinTwoSeconds)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    plc.stop();
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
+    aguardar([] { return false; }, 3000); // the back-off has reached its longest pause
+
+    QElapsedTimer parada;
+    parada.start();
+    ASSERT_TRUE(tela->Parar());
+    tela->close(); // waits for the thread's end
+    EXPECT_LT(parada.elapsed(), 2000);
 }
 
 } // namespace

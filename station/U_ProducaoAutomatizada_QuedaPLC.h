@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+
+// A PLC outage as one event: its first failure is reported, the later ones are not; the link is
+// tried again after 250 ms, then after twice the previous pause, at most 2 s apart.
+class TQuedaPLC
+{
+public:
+    static constexpr std::chrono::milliseconds PrimeiraEspera{250};
+    static constexpr std::chrono::milliseconds EsperaMaxima{2000};
+
+    bool EmQueda() const { return emQueda; }
+    // A failed read or reconnection; true when it begins an outage.
+    bool RegistrarFalha();
+    // The PLC answered; true when it ends an outage.
+    bool RegistrarRetorno();
+    // The pause before the next attempt; each call doubles the following one up to the maximum.
+    std::chrono::milliseconds ProximaEspera();
+
+private:
+    bool emQueda = false;
+    std::chrono::milliseconds espera = PrimeiraEspera;
+};

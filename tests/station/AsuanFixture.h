@@ -1,0 +1,35 @@
+#pragma once
+
+#include "StationFixture.h"
+#include "tools/plc_simulator/PlcSimulator.h"
+
+// The station on the "Asuan" line 3, its PLC behind the OPC client library of the build.
+class AsuanStation : public StationFixture
+{
+protected:
+    AsuanStation()
+    {
+        EXPECT_TRUE(plc.start()) << plc.errorString().toStdString();
+        plc.defineStationItems(QStringLiteral("Esteira.Pronto"), QStringLiteral("Esteira.Identificador"),
+                               QStringLiteral("Esteira.Dados"));
+        qputenv("WTCLIENT_PLC_ADDRESS", plc.address().toUtf8());
+        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
+    }
+
+    ~AsuanStation() override
+    {
+        if (tela)
+            tela->close();
+        qunsetenv("WTCLIENT_PLC_ADDRESS");
+    }
+
+    int prontos() const
+    {
+        int n = 0;
+        for (const PlcSimulator::Write& escrita : plc.writes())
+            n += escrita.item == QStringLiteral("Esteira.Pronto") && escrita.value == QStringLiteral("1");
+        return n;
+    }
+
+    PlcSimulator plc;
+};
