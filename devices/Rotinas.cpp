@@ -203,9 +203,9 @@ void FecharPorta(QObject* Dispositivo)
         porta->ClearBuffer(true, true);
         porta->Close();
     } else if (auto* socket = qobject_cast<TClientSocket*>(Dispositivo)) {
-        // A connection still being made is ended too, so that nothing connects after the close.
-        if (socket->socket().state() != QAbstractSocket::UnconnectedState)
-            socket->Close();
+        // Also a connection being made or waiting to be tried again, so that nothing connects
+        // after the close.
+        socket->Close();
     } else if (auto* servidor = qobject_cast<QTcpServer*>(Dispositivo)) {
         if (servidor->isListening())
             servidor->close();

@@ -1,14 +1,21 @@
 #include "devices/RotinasDispositivos.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSocket, "devices.socket")
 
 namespace {
 
@@ -45,6 +52,20 @@ QString textoStopBits(TComPort::TStopBits valor)
     default:
         return QStringLiteral("1");
     }
+}
+
+// A peer that vanished without closing is noticed within about five seconds: first probe after 2 s
+// of quiet, then every second, three unanswered probes end the connection.
+void ativarKeepAlive(QAbstractSocket& socket)
+{
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr descritor = socket.socketDescriptor();
+    if (descritor < 0)
+        return;
+    const int ocioso = 2, intervalo = 1, sondas = 3;
+    ::setsockopt(static_cast<int>(descritor), IPPROTO_TCP, TCP_KEEPIDLE, &ocioso, sizeof ocioso);
+    ::setsockopt(static_cast<int>(descritor), IPPROTO_TCP, TCP_KEEPINTVL, &intervalo, sizeof intervalo);
+    ::setsockopt(static_cast<int>(descritor), IPPROTO_TCP, TCP_KEEPCNT, &sondas, sizeof sondas);
 }
 
 const char* const textosParidade[] = {"None", "Odd", "Even", "Mark", "Space"};
@@ -308,7 +329,36 @@ void TComDataPacket::Receber(const QByteArray& dados)
     }
 }
 
-TClientSocket::TClientSocket(QObject* parent) : QObject(parent) {}
+TClientSocket::TClientSocket(QObject* parent) : QObject(parent)
+{
+    retry.setSingleShot(true);
+    retry.setInterval(RetryIntervalMs);
+    connectTimeout.setSingleShot(true);
+    connectTimeout.setInterval(ConnectTimeoutMs);
+    silence.setSingleShot(true);
+    connect(&retry, &QTimer::timeout, this, &TClientSocket::attempt);
+    connect(&connectTimeout, &QTimer::timeout, this, [this] {
+        if (tcp.state() == QAbstractSocket::ConnectedState)
+            return;
+        tcp.abort();
+        scheduleRetry();
+    });
+    connect(&silence, &QTimer::timeout, this, [this] {
+        connectionLost(QStringLiteral("nothing received for %1 ms").arg(silence.interval()));
+        tcp.abort();
+    });
+    connect(&tcp, &QTcpSocket::connected, this, &TClientSocket::onConnected);
+    connect(&tcp, &QIODevice::readyRead, this, [this] {
+        if (silence.interval() > 0)
+            silence.start();
+    });
+    connect(&tcp, &QTcpSocket::disconnected, this, [this] { connectionLost(tcp.errorString()); });
+    // Errors raise nothing; a refused or timed-out attempt is only retried.
+    connect(&tcp, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (tcp.state() != QAbstractSocket::ConnectedState)
+            scheduleRetry();
+    });
+}
 
 bool TClientSocket::Active() const
 {
@@ -321,10 +371,64 @@ void TClientSocket::Open()
         throw ESocketError(QStringLiteral("Host not found"));
     if (Port < 1 || Port > 65535)
         throw ESocketError(QStringLiteral("Invalid port %1").arg(Port));
-    tcp.connectToHost(Host, static_cast<quint16>(Port));
+    keepUp = true;
+    down = false;
+    attempt();
 }
 
 void TClientSocket::Close()
 {
+    keepUp = false;
+    down = false;
+    retry.stop();
+    connectTimeout.stop();
+    silence.stop();
     tcp.abort();
+}
+
+void TClientSocket::SetSilenceLimit(int msecs)
+{
+    silence.setInterval(std::max(msecs, 0));
+    if (msecs <= 0)
+        silence.stop();
+}
+
+void TClientSocket::attempt()
+{
+    if (!keepUp || tcp.state() != QAbstractSocket::UnconnectedState)
+        return;
+    connectTimeout.start();
+    tcp.connectToHost(Host, static_cast<quint16>(Port));
+}
+
+void TClientSocket::scheduleRetry()
+{
+    connectTimeout.stop();
+    if (keepUp && !retry.isActive())
+        retry.start();
+}
+
+void TClientSocket::onConnected()
+{
+    connectTimeout.stop();
+    ativarKeepAlive(tcp);
+    if (silence.interval() > 0)
+        silence.start();
+    if (down) {
+        down = false;
+        qCInfo(lcSocket) << "connection to" << Host << Port << "is back";
+        emit restored();
+    }
+    emit established();
+}
+
+void TClientSocket::connectionLost(const QString& reason)
+{
+    silence.stop();
+    if (!keepUp || down)
+        return;
+    down = true;
+    qCWarning(lcSocket) << "connection to" << Host << Port << "lost:" << reason;
+    emit lost(reason);
+    scheduleRetry();
 }

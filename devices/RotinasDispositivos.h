@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 // The station's device components. They live on the user-interface thread, are owned by it
 // (QObject parents) and are handed to the port routines as QObject*, which tell them apart by
@@ -158,19 +159,46 @@ class TClientSocket : public QObject
     Q_OBJECT
 
 public:
+    // An attempt that has not connected by then is given up; after a failed attempt or a loss the
+    // next one follows after RetryIntervalMs.
+    static constexpr int ConnectTimeoutMs = 5000;
+    static constexpr int RetryIntervalMs = 1000;
+
     explicit TClientSocket(QObject* parent = nullptr);
 
     QString Host;
     int Port = 0;
 
     bool Active() const;
-    // Starts connecting (non-blocking); raises ESocketError without a host or with a port outside
-    // 1 to 65535.
+    // Starts connecting (non-blocking) and keeps the link up until Close: a refused, timed-out or
+    // lost connection is tried again, and TCP keepalive notices a peer that vanished without
+    // closing. Raises ESocketError without a host or with a port outside 1 to 65535.
     void Open();
     void Close();
+    // A connection that delivers nothing for that long counts as lost (a scale that streams its
+    // frames); 0, the default, sets no limit.
+    void SetSilenceLimit(int msecs);
 
     QTcpSocket& socket() { return tcp; }
 
+signals:
+    // Every connection made.
+    void established();
+    // A connection ended by the peer, the network or the silence limit (once per loss), and the
+    // first connection made again after it.
+    void lost(const QString& reason);
+    void restored();
+
 private:
+    void attempt();
+    void scheduleRetry();
+    void onConnected();
+    void connectionLost(const QString& reason);
+
     QTcpSocket tcp;
+    QTimer retry;
+    QTimer connectTimeout;
+    QTimer silence;
+    bool keepUp = false;
+    bool down = false; // lost and not back yet
 };
