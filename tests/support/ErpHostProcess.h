@@ -8,10 +8,10 @@
 namespace testsupport {
 
 // Starts erp-host (at hostPath) offscreen on the development database at databaseDir: the demo
-// station's screen, modeless, on line 1, started. `ambiente` adds to or overrides the test's own
-// environment. The caller checks waitForStarted.
+// station's screen, modeless, on line `linha`, started. `ambiente` adds to or overrides the
+// test's own environment. The caller checks waitForStarted.
 inline void IniciarErpHost(QProcess& host, const QString& hostPath, const QString& databaseDir,
-                           const QProcessEnvironment& ambiente = {})
+                           const QProcessEnvironment& ambiente = {}, int linha = 1)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -20,7 +20,7 @@ inline void IniciarErpHost(QProcess& host, const QString& hostPath, const QStrin
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     host.start(hostPath, {QStringLiteral("--database"), databaseDir, QStringLiteral("--station"),
-                          QStringLiteral("DEMO-STATION"), QStringLiteral("--line"), QStringLiteral("1"),
+                          QStringLiteral("DEMO-STATION"), QStringLiteral("--line"), QString::number(linha),
                           QStringLiteral("--start"), QStringLiteral("--modeless")});
 }
 
