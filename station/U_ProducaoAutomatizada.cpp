@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
 
@@ -246,12 +247,18 @@ void TF_ProducaoAutomatizada::montarTela()
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
     TimerThread->setInterval(intervaloRenovacao);
+    timerLinhasLog = new QTimer(this);
+    timerLinhasLog->setSingleShot(true);
 
     connect(btnInicio, &QPushButton::clicked, this, GuardedSlot([this] { btnInicioClick(); }));
     connect(btnatualizar, &QPushButton::clicked, this, GuardedSlot([this] { btnatualizarClick(); }));
     connect(btnTabelaErros, &QPushButton::clicked, this, GuardedSlot([this] { btnTabelaErrosClick(); }));
     connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
     connect(TimerThread, &QTimer::timeout, this, GuardedSlot([this] { TimerThreadTimer(); }));
+    connect(timerLinhasLog, &QTimer::timeout, this, GuardedSlot([this] {
+                ultimaLeituraLinhas = std::chrono::steady_clock::now();
+                AcrescentarLinhasLog();
+            }));
     connect(edtprogresso, &QLineEdit::textChanged, this,
             GuardedSlot([this](const QString&) { edtprogressoChange(); }));
     connect(DBLookupComboBox1, &QComboBox::activated, this, GuardedSlot([this](int indice) {
@@ -530,6 +537,15 @@ void TF_ProducaoAutomatizada::AcrescentarLinhasLog()
     modeloGrid->Acrescentar(Q_LogNovasLinhas);
     Q_LogNovasLinhas.Close();
     ultimoIdLogLido = std::max(ultimoIdLogLido, modeloGrid->MaiorId());
+}
+
+void TF_ProducaoAutomatizada::PedirLinhasLog()
+{
+    if (timerLinhasLog->isActive())
+        return;
+    using namespace std::chrono;
+    const auto desde = duration_cast<milliseconds>(steady_clock::now() - ultimaLeituraLinhas).count();
+    timerLinhasLog->start(int(std::clamp<qint64>(IntervaloLinhasLogMs - desde, 0, IntervaloLinhasLogMs)));
 }
 
 TF_ProducaoAutomatizada::FiltroLog TF_ProducaoAutomatizada::filtroLogAtual()

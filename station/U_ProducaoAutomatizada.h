@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     // After a turn: adds the log rows written since the last read; a changed date or line reads
     // the day again.
     void AcrescentarLinhasLog();
+    // The same, at most once per IntervaloLinhasLogMs: the rows of a burst of turns come together.
+    void PedirLinhasLog();
     void btnTabelaErrosClick();
     void TimerThreadTimer();
     void edtprogressoChange();
@@ -168,6 +171,9 @@ private:
     std::optional<FiltroLog> filtroLogMostrado;
     // The log rows up to this id have been read for the grid.
     qint64 ultimoIdLogLido = 0;
+    static constexpr int IntervaloLinhasLogMs = 200;
+    QTimer* timerLinhasLog;
+    std::chrono::steady_clock::time_point ultimaLeituraLinhas;
     std::unique_ptr<TThreadLeitura> threadAtual;
     std::vector<std::unique_ptr<TThreadLeitura>> threadsEncerradas;
     std::atomic<bool> reiniciaThreadMarcado{false};

@@ -414,5 +414,5 @@ void TThreadLeitura::MostrarStatus(const QString& texto)
 void TThreadLeitura::ExecutaBotaoAtualizar()
 {
     TF_ProducaoAutomatizada* screen = &tela;
-    Queue([screen] { screen->AcrescentarLinhasLog(); });
+    Queue([screen] { screen->PedirLinhasLog(); });
 }

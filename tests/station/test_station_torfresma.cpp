@@ -287,7 +287,9 @@ TEST_F(TorfresmaStation, turnsAddTheirRowsToTheGridWithoutReadingTheDayAgain)
     EXPECT_TRUE(aguardar([&] { return grade->rowCount() == 4; }));
     erp::setStatementObserver({});
     EXPECT_EQ(leiturasDoDia, 0);
-    EXPECT_GE(leiturasNovas, 3);
+    // Turns that follow each other closely are read together.
+    EXPECT_GE(leiturasNovas, 1);
+    EXPECT_LE(leiturasNovas, 3);
 
     auto conteudo = [&] {
         QStringList celulas;
