@@ -6,7 +6,7 @@
 # counts per outcome.
 #
 #   scripts/run.sh [--line torfresma|aplipack|asuan|serial|1..4] [--boxes N] [--seconds N]
-#                  [--interval MS] [--fault-every N]
+#                  [--interval MS] [--fault-every N] [--plc-outage SECONDS]
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --line) LINE_KIND="${2:?--line needs a value}"; shift 2 ;;
         --line=*) LINE_KIND="${1#--line=}"; shift ;;
-        --boxes|--seconds|--interval|--fault-every)
+        --boxes|--seconds|--interval|--fault-every|--plc-outage)
             DEMO_ARGS="$DEMO_ARGS $1 ${2:?$1 needs a value}"; shift 2 ;;
         -h|--help) usage; exit 0 ;;
         *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;

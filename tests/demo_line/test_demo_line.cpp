@@ -56,9 +56,9 @@ protected:
         return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
     }
 
-    void startStation()
+    void startStation(int line = 1, const QProcessEnvironment& environment = {})
     {
-        testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir());
+        testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir(), environment, line);
         ASSERT_TRUE(host.waitForStarted());
     }
 
@@ -155,6 +155,33 @@ TEST_F(DemoLineTest, printsEveryTurnOfTheLogAndTheCountsAndKeepsTheItemOpen)
                   "SELECT situacao FROM vorma_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 1001")),
               QStringLiteral("A"));
     EXPECT_TRUE(printer.waitForJobs(4, 10000)) << "the good boxes are labelled";
+}
+
+// The Asuan line with its PLC stopped for 3 s: the terminal shows the stop, the outage's one row,
+// the start, the row of the return, and the boxes go on.
+TEST_F(DemoLineTest, asuanLineShowsAPlcOutageAndItsEnd)
+{
+    const quint16 plcPort = portaLivre();
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::SeparateChannels);
+    demo.start(QStringLiteral(DEMO_LINE_PATH),
+               {QStringLiteral("--database"), database.dir(), QStringLiteral("--line"), QStringLiteral("asuan"),
+                QStringLiteral("--plc-port"), QString::number(plcPort), QStringLiteral("--plc-outage"),
+                QStringLiteral("3"), QStringLiteral("--boxes"), QStringLiteral("4"), QStringLiteral("--fault-every"),
+                QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("200")});
+    ASSERT_TRUE(demo.waitForStarted());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("WTCLIENT_PLC_ADDRESS"), QStringLiteral("127.0.0.1:%1").arg(plcPort));
+    ASSERT_NO_FATAL_FAILURE(startStation(3, environment));
+    ASSERT_TRUE(demo.waitForFinished(120000)) << "demo-line did not end after its turns";
+    const QString output = QString::fromUtf8(demo.readAllStandardOutput());
+
+    static const QRegularExpression outage(QStringLiteral(
+        "\\n[0-9:]+  pre-label 1002 +OK .*\\n[0-9:]+  PLC stopped for 3 s\\n"
+        "[0-9:]+  pre-label - +ERROR_9996 .*\\n[0-9:]+  PLC started\\n"
+        "[0-9:]+  pre-label - +INFO +Comunicação com o PLC restabelecida\\n"
+        "[0-9:]+  pre-label 1003 +OK .*\\nTurns: 4\\n"));
+    EXPECT_TRUE(outage.match(output).hasMatch()) << output.toStdString();
 }
 
 } // namespace

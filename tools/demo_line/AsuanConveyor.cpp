@@ -5,10 +5,7 @@ AsuanConveyor::AsuanConveyor(quint16 port, const Tags& tags) : port(port), tags(
 bool AsuanConveyor::start(QString* error)
 {
     plc.defineStationItems(tags.write, tags.ready, tags.data);
-    if (plc.start(port))
-        return true;
-    *error = plc.errorString();
-    return false;
+    return startPlc(error);
 }
 
 bool AsuanConveyor::ready() const
@@ -25,4 +22,19 @@ QString AsuanConveyor::describe() const
 {
     return QStringLiteral("Asuan PLC of OPC server %1 on %2 (WTCLIENT_PLC_ADDRESS)")
         .arg(tags.server, plc.address());
+}
+
+void AsuanConveyor::stopPlc()
+{
+    plc.stop();
+}
+
+bool AsuanConveyor::startPlc(QString* error)
+{
+    if (plc.start(port)) {
+        port = plc.port(); // the same port again after an outage
+        return true;
+    }
+    *error = plc.errorString();
+    return false;
 }

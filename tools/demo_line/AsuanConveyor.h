@@ -22,6 +22,9 @@ public:
     bool ready() const override;
     void put(const DemoBox& box) override;
     QString describe() const override;
+    // An outage of the PLC: the station loses its link; the items keep their values.
+    void stopPlc();
+    bool startPlc(QString* error);
 
 private:
     quint16 port;

@@ -8,6 +8,7 @@
 namespace {
 
 const QString ProducedText = QStringLiteral("Gerado Lote Entrada");
+const QString Info = QStringLiteral("INFO");
 
 } // namespace
 
@@ -49,6 +50,10 @@ void CycleLogWatcher::poll()
     }
     for (const Turn& turn : fresh) {
         lastSeen = turn.id;
+        if (turn.outcome == Info) {
+            out << line(turn) << Qt::endl;
+            continue;
+        }
         ++total;
         ++outcomes[turn.outcome];
         out << line(turn) << Qt::endl;
@@ -73,7 +78,8 @@ Turn CycleLogWatcher::turnOf(qint64 id, const QString& time, const QVariant& pre
         turn.outcome = match.captured(1);
         turn.message = match.captured(2);
     } else {
-        turn.outcome = QStringLiteral("ERROR");
+        // A row of the line that is no turn of a box, e.g. the end of a PLC outage.
+        turn.outcome = Info;
         turn.message = message;
     }
     return turn;

@@ -14,13 +14,13 @@ struct Turn
     qint64 id = 0;
     QString time;      // HH:MM:SS
     QVariant preLabel; // Null when no pre-label was identified
-    QString outcome;   // "OK" or the error code ("ERROR_0004")
+    QString outcome;   // "OK", the error code ("ERROR_0004"), or "INFO" for a row that is no turn
     QString boxNumber; // produced turns
     QString message;   // the row's text, without its code
 };
 
 // Polls the station's cycle log (vorma_pcp.producao_automatica) for rows newer than those there
-// when it started, prints one line per turn and counts the turns per outcome.
+// when it started, prints one line per row and counts the turns per outcome.
 class CycleLogWatcher : public QObject
 {
     Q_OBJECT

@@ -46,6 +46,10 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
                                      QStringLiteral("n"));
     const QCommandLineOption plcPort(QStringLiteral("plc-port"), QStringLiteral("Port of the Asuan PLC."),
                                      QStringLiteral("port"), QString::number(options.plcPort));
+    const QCommandLineOption plcOutage(
+        QStringLiteral("plc-outage"),
+        QStringLiteral("Asuan line: stop the PLC after the second turn for N seconds, then start it again."),
+        QStringLiteral("seconds"));
     const QCommandLineOption readyFile(QStringLiteral("ready-file"),
                                        QStringLiteral("File created once the devices are up."),
                                        QStringLiteral("file"));
@@ -55,7 +59,7 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
                                              QStringLiteral("Turns before the screenshot."),
                                              QStringLiteral("n"), QString::number(options.screenshotAfter));
-    parser.addOptions({database, line, station, interval, faultEvery, boxes, seconds, plcPort, readyFile,
+    parser.addOptions({database, line, station, interval, faultEvery, boxes, seconds, plcPort, plcOutage, readyFile,
                        screenshot, screenshotAfter});
     if (!parser.parse(arguments))
         return parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -85,6 +89,7 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
                          (!parser.isSet(boxes) || positive(parser.value(boxes), options.boxes)) &&
                          (!parser.isSet(seconds) || positive(parser.value(seconds), options.seconds)) &&
                          positive(parser.value(plcPort), port) && port <= 65535 &&
+                         (!parser.isSet(plcOutage) || positive(parser.value(plcOutage), options.plcOutageSeconds)) &&
                          positive(parser.value(screenshotAfter), options.screenshotAfter);
     if (!numbers)
         return QStringLiteral("numbers must be whole and not negative\n") + parser.helpText();

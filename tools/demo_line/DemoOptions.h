@@ -15,6 +15,7 @@ struct DemoOptions
     int boxes = 0;
     int seconds = 0;
     quint16 plcPort = 4840;
+    int plcOutageSeconds = 0; // asuan: the PLC stopped once for this long; 0: never
     QString readyFile;
     QString screenshot;
     int screenshotAfter = 8;

@@ -10,6 +10,7 @@
 #include "tools/demo_line/DemoPlant.h"
 #include "tools/demo_line/DemoRun.h"
 #include "tools/demo_line/DemoSql.h"
+#include "tools/demo_line/PlcOutage.h"
 #include "tools/demo_line/ScreenCapture.h"
 #include "tools/demo_line/SerialConveyor.h"
 #include "tools/demo_line/TorfresmaConveyor.h"
@@ -103,6 +104,9 @@ int run(const DemoOptions& options)
             });
         });
     }
+    std::unique_ptr<PlcOutage> outage;
+    if (auto* asuan = dynamic_cast<AsuanConveyor*>(conveyor.get()); asuan && options.plcOutageSeconds > 0)
+        outage = std::make_unique<PlcOutage>(*asuan, watcher, options.plcOutageSeconds, out);
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
     QObject::connect(&demo, &DemoRun::finished, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
