@@ -3,6 +3,7 @@
 #include "database/TQuery.h"
 #include "runtime/TDateTime.h"
 #include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
 #include "station/U_ProducaoAutomatizada_TabelaErros.h"
 
 #include <QWidget>
@@ -23,7 +24,6 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTimer;
-class TClientSocket;
 class TModeloLogCiclo;
 class TThread;
 class TThreadLeitura;
@@ -74,20 +74,24 @@ public:
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
 
-    // Receive handlers of the devices: each replaces its cell's text.
+    // Receive handlers of the devices: a serial packet replaces its cell's text, a network scale's
+    // piece is queued.
     void DataPacketLeitorPacket(const QByteArray& Str);
     void DataPacketBalancaPacket(const QByteArray& Str);
-    void ssClientBalancaRead(TClientSocket* Socket);
+    void ssClientBalancaRead(const QString& texto);
     // The conveyor links store what they receive themselves; these tell the screen's listeners.
     void ssClientAutomatizacaoRead(const QString& texto);
     void ssServerAutomatizacaoClientRead(const QString& texto);
+    // A conveyor or scale link lost, back, or a peer refused: shown in the status text.
+    void MostrarEstadoLigacao(const QString& texto);
 
-    // Receive fields of the devices.
+    // Receive fields of the devices: the serial packets' last texts, the network links' texts in
+    // order (the scale's pieces as far as its frame reassembly can use them).
     ReceiveCell vRetornoComPortLeitor;
     ReceiveCell vRetornoComPortBalanca;
-    ReceiveCell vRetornossClientBalanca;
-    ReceiveCell vRetornossClientAutomatizacao;
-    ReceiveCell vRetornossServerAutomatizacao;
+    ReceiveQueue vRetornossClientBalanca{1024};
+    ReceiveQueue vRetornossClientAutomatizacao;
+    ReceiveQueue vRetornossServerAutomatizacao;
     ReceiveCell vControleValor;
 
     std::atomic<bool> vErroThread{false};

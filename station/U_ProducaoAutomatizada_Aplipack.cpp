@@ -1,43 +1,29 @@
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 
 #include "database/TQuery.h"
+#include "devices/RotinasDispositivos.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
-#include "runtime/Windows1252.h"
-#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
+#include "station/SocketMessageReader.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_Identificacao.h"
 
-#include <QLoggingCategory>
-#include <QRegularExpression>
-#include <QTcpSocket>
-#include <QTimer>
 #include <stdexcept>
 
-Q_DECLARE_LOGGING_CATEGORY(lcConveyor)
-
-ClienteAplipack::ClienteAplipack(ReceiveCell& recebido, QObject* parent)
-    : QObject(parent), recebido(recebido), socket(new QTcpSocket(this)), reconexao(new QTimer(this))
+ClienteAplipack::ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* parent)
+    : QObject(parent), recebido(recebido), socket(new TClientSocket(this))
 {
-    reconexao->setSingleShot(true);
-    reconexao->setInterval(IntervaloReconexaoMs);
-    connect(reconexao, &QTimer::timeout, this, &ClienteAplipack::conectar);
-    connect(socket, &QTcpSocket::readyRead, this, &ClienteAplipack::ler);
-    connect(socket, &QTcpSocket::connected, this, [this] {
-        qCInfo(lcConveyor) << "connected to the Aplipack server" << host << porta;
-        emit conectado();
+    static_assert(IntervaloReconexaoMs == TClientSocket::RetryIntervalMs);
+    auto* leitor = new SocketMessageReader(socket->socket(), MessageRule::Aplipack, quietMs, this);
+    connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
+        this->recebido.Push(texto);
+        emit textoRecebido(texto);
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this] {
-        qCInfo(lcConveyor) << "the Aplipack server dropped the connection";
-        emit desconectado();
-        agendarReconexao();
-    });
-    // Errors raise nothing; a refused or lost connection is only retried.
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            agendarReconexao();
-    });
+    connect(socket, &TClientSocket::established, this, &ClienteAplipack::conectado);
+    connect(socket, &TClientSocket::lost, this, &ClienteAplipack::desconectado);
+    connect(socket, &TClientSocket::restored, this, &ClienteAplipack::restabelecido);
 }
 
 ClienteAplipack::~ClienteAplipack()
@@ -47,55 +33,26 @@ ClienteAplipack::~ClienteAplipack()
 
 void ClienteAplipack::Abrir(const QString& novoHost, int novaPorta)
 {
-    if (novoHost.trimmed().isEmpty())
-        throw std::runtime_error("Host not found");
-    if (novaPorta < 1 || novaPorta > 65535)
-        throw std::runtime_error(QStringLiteral("Invalid port %1").arg(novaPorta).toStdString());
     Fechar();
-    host = novoHost.trimmed();
+    socket->Host = novoHost.trimmed();
+    socket->Port = novaPorta;
+    try {
+        socket->Open();
+    } catch (const ESocketError& e) {
+        throw std::runtime_error(e.Message().toStdString());
+    }
+    host = socket->Host;
     porta = novaPorta;
-    aberto = true;
-    conectar();
 }
 
 void ClienteAplipack::Fechar()
 {
-    aberto = false;
-    reconexao->stop();
-    socket->abort();
+    socket->Close();
 }
 
 bool ClienteAplipack::Ativo() const
 {
-    return socket->state() == QAbstractSocket::ConnectedState;
-}
-
-void ClienteAplipack::conectar()
-{
-    if (!aberto || socket->state() != QAbstractSocket::UnconnectedState)
-        return;
-    socket->connectToHost(host, static_cast<quint16>(porta));
-}
-
-void ClienteAplipack::agendarReconexao()
-{
-    if (aberto && !reconexao->isActive())
-        reconexao->start();
-}
-
-void ClienteAplipack::ler()
-{
-    // One message per line when the applicator ends its texts with a line break, so that two
-    // texts that arrive together are still two messages; the last one stays in the cell.
-    static const QRegularExpression quebra(QStringLiteral("[\r\n]+"));
-    const QString chegou = DeWindows1252(socket->readAll());
-    for (const QString& parte : chegou.split(quebra, Qt::SkipEmptyParts)) {
-        const QString texto = Trim(parte);
-        if (texto.isEmpty())
-            continue;
-        recebido.SetValue(texto);
-        emit textoRecebido(texto);
-    }
+    return socket->Active();
 }
 
 namespace MensagemAplipack {

@@ -3,15 +3,15 @@
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
-class QTimer;
-class ReceiveCell;
+class ReceiveQueue;
+class TClientSocket;
 class TQuery;
 struct TDadosCiclo;
 
 // The station's link to the Aplipack label applicator (ssClientAutomatizacao). Lives on the UI
-// thread: the station connects as a client, and each text the applicator sends lands trimmed in
-// the receive cell. While open, a dropped or refused connection is retried every second.
+// thread: the station connects as a client, and each message the applicator sends (25 characters,
+// "NO LEIDO" or a line, see MessageFramer) is queued trimmed. While open, a refused, timed-out or
+// lost connection is tried again (TClientSocket).
 class ClienteAplipack : public QObject
 {
     Q_OBJECT
@@ -19,7 +19,8 @@ class ClienteAplipack : public QObject
 public:
     static constexpr int IntervaloReconexaoMs = 1000;
 
-    explicit ClienteAplipack(ReceiveCell& recebido, QObject* parent = nullptr);
+    // quietMs: how long an incomplete text may wait for more bytes before it is taken as it stands.
+    ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* parent = nullptr);
     ~ClienteAplipack() override;
 
     // Starts connecting (non-blocking) and keeps the link up until Fechar. Throws
@@ -35,19 +36,15 @@ public:
 signals:
     void textoRecebido(const QString& texto);
     void conectado();
-    void desconectado();
+    // A loss (once until the link is back) and the link's return.
+    void desconectado(const QString& motivo);
+    void restabelecido();
 
 private:
-    void conectar();
-    void agendarReconexao();
-    void ler();
-
-    ReceiveCell& recebido;
-    QTcpSocket* socket;
-    QTimer* reconexao;
+    ReceiveQueue& recebido;
+    TClientSocket* socket;
     QString host;
     int porta = 0;
-    bool aberto = false;
 };
 
 // The Aplipack message: positions 3-9 the pre-label's id_alfa, 11-16 the product code, 17-19

@@ -1,7 +1,8 @@
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
 
 #include "runtime/Windows1252.h"
-#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
+#include "station/SocketMessageReader.h"
 
 #include <QHostInfo>
 #include <QLoggingCategory>
@@ -11,22 +12,40 @@
 
 Q_LOGGING_CATEGORY(lcConveyor, "station.conveyor")
 
-ServidorTorfresma::ServidorTorfresma(ReceiveCell& recebido, const QString& allowedHost, QObject* parent)
-    : QObject(parent), recebido(recebido), servidor(new QTcpServer(this))
+namespace {
+
+// An IPv4 peer of the dual-stack server as it is usually written (127.0.0.1, not ::ffff:127.0.0.1).
+QString textoEndereco(const QHostAddress& endereco)
 {
-    const QString host = allowedHost.trimmed();
-    if (!host.isEmpty()) {
+    bool ipv4 = false;
+    const quint32 valor = endereco.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(valor).toString() : endereco.toString();
+}
+
+} // namespace
+
+ServidorTorfresma::ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
+                                     QObject* parent)
+    : QObject(parent), recebido(recebido), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
+      servidor(new QTcpServer(this))
+{
+    if (!hostPermitido.isEmpty()) {
         restringir = true;
         QHostAddress literal;
-        if (literal.setAddress(host))
+        if (literal.setAddress(hostPermitido))
             permitidos.append(literal);
         else
-            permitidos = QHostInfo::fromName(host).addresses();
-        if (permitidos.isEmpty())
-            qCWarning(lcConveyor) << "allowed conveyor host" << host
-                                  << "does not resolve; every peer is refused";
+            QHostInfo::lookupHost(hostPermitido, this, &ServidorTorfresma::hostResolvido);
     }
     connect(servidor, &QTcpServer::newConnection, this, &ServidorTorfresma::aceitarConexoes);
+}
+
+void ServidorTorfresma::hostResolvido(const QHostInfo& info)
+{
+    permitidos = info.addresses();
+    if (permitidos.isEmpty())
+        qCWarning(lcConveyor) << "allowed conveyor host" << hostPermitido
+                              << "does not resolve; every peer is refused";
 }
 
 ServidorTorfresma::~ServidorTorfresma()
@@ -93,25 +112,23 @@ void ServidorTorfresma::aceitarConexoes()
 {
     while (QTcpSocket* socket = servidor->nextPendingConnection()) {
         if (!pontaPermitida(socket->peerAddress())) {
-            qCWarning(lcConveyor) << "refused conveyor connection from" << socket->peerAddress().toString();
+            const QString endereco = textoEndereco(socket->peerAddress());
+            qCWarning(lcConveyor) << "refused conveyor connection from" << endereco << "(allowed host"
+                                  << hostPermitido << ")";
             socket->abort();
             socket->deleteLater();
+            emit pontaRecusada(endereco);
             continue;
         }
         clientes.removeAll(nullptr);
         clientes.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { lerCliente(socket); });
+        auto* leitor = new SocketMessageReader(*socket, MessageRule::Torfresma, quietMs, socket);
+        connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
+            recebido.Push(texto);
+            emit textoRecebido(texto);
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // Errors after the connection raise nothing; a lost client drops out of the list.
         connect(socket, &QTcpSocket::errorOccurred, this, [](QAbstractSocket::SocketError) {});
     }
-}
-
-void ServidorTorfresma::lerCliente(QTcpSocket* socket)
-{
-    const QString texto = DeWindows1252(socket->readAll());
-    if (texto.isEmpty())
-        return;
-    recebido.SetValue(texto);
-    emit textoRecebido(texto);
 }

@@ -6,20 +6,24 @@
 #include <QPointer>
 #include <QString>
 
+class QHostInfo;
 class QTcpServer;
 class QTcpSocket;
-class ReceiveCell;
+class ReceiveQueue;
 
 // The server a Torfresma conveyor connects to (ssServerAutomatizacao). Lives on the UI thread:
-// what a client sends lands whole in the receive cell; replies go to the first connected client
-// as Windows-1252 bytes without a terminator. With an allowed host set, other peers are refused.
+// each message a client sends (the text up to the weight's "g", see MessageFramer) is queued;
+// replies go to the first connected client as Windows-1252 bytes without a terminator. With an
+// allowed host set, other peers are refused; a host name is resolved in the background, and
+// every peer is refused until its addresses are known.
 class ServidorTorfresma : public QObject
 {
     Q_OBJECT
 
 public:
-    // allowedHost: the line's host_automatizacao; empty accepts any peer.
-    ServidorTorfresma(ReceiveCell& recebido, const QString& allowedHost, QObject* parent = nullptr);
+    // allowedHost: the line's host_automatizacao; empty accepts any peer. quietMs: how long an
+    // incomplete text may wait for more bytes before it is taken as it stands.
+    ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs, QObject* parent = nullptr);
     ~ServidorTorfresma() override;
 
     // Listens on every interface; throws std::runtime_error with the socket's error text.
@@ -33,15 +37,19 @@ public:
 
 signals:
     void textoRecebido(const QString& texto);
+    // A connection refused by the allowed-host check, with the peer's address.
+    void pontaRecusada(const QString& endereco);
 
 private:
     void aceitarConexoes();
-    void lerCliente(QTcpSocket* socket);
+    void hostResolvido(const QHostInfo& info);
     bool pontaPermitida(const QHostAddress& ponta) const;
 
-    ReceiveCell& recebido;
+    ReceiveQueue& recebido;
+    QString hostPermitido;
     QList<QHostAddress> permitidos;
     bool restringir = false;
+    int quietMs;
     QTcpServer* servidor;
     QList<QPointer<QTcpSocket>> clientes;
 };

@@ -1,8 +1,10 @@
-// The station screen's device receive handlers: each stores the last text its device delivered.
-#include "devices/RotinasDispositivos.h"
+// The station screen's device receive handlers: the serial packets replace their cell's text, the
+// network links queue theirs.
 #include "runtime/DelphiStrings.h"
 #include "runtime/Windows1252.h"
 #include "station/U_ProducaoAutomatizada.h"
+
+#include <QLineEdit>
 
 void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray& Str)
 {
@@ -18,12 +20,10 @@ void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray& Str)
     emit balancaRecebida(texto);
 }
 
-void TF_ProducaoAutomatizada::ssClientBalancaRead(TClientSocket* Socket)
+void TF_ProducaoAutomatizada::ssClientBalancaRead(const QString& texto)
 {
-    // As received: the scale object reassembles frames out of the chunks.
-    const QString texto = DeWindows1252(Socket->socket().readAll());
-    if (!texto.isEmpty())
-        vRetornossClientBalanca.SetValue(texto);
+    // As received: the scale object reassembles frames out of the pieces.
+    vRetornossClientBalanca.Push(texto);
 }
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QString& texto)
@@ -34,4 +34,9 @@ void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QString& texto)
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& texto)
 {
     emit textoEsteiraRecebido(texto);
+}
+
+void TF_ProducaoAutomatizada::MostrarEstadoLigacao(const QString& texto)
+{
+    edtprogresso->setText(texto);
 }

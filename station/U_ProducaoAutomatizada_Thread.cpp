@@ -6,7 +6,7 @@
 #include "database/TTransacao.h"
 #include "dialogs/MessagePresenter.h"
 #include "runtime/DelphiStrings.h"
-#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
 #include "station/U_ProducaoAutomatizada.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
@@ -149,21 +149,20 @@ void TThreadLeitura::TerminateRequested()
     acordarPLC.notify_all();
 }
 
-QString TThreadLeitura::AguardarMensagemEsteira(const ReceiveCell& recebido)
+QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
 {
     // Only this thread writes vControleValor, so its value is fixed for the wait.
     const QString consumido = tela.vControleValor.Value();
-    const auto valor = recebido.WaitUntil(
-        [&consumido](const QString& texto) {
-            const QString limpo = Trim(texto);
-            return !limpo.isEmpty() && limpo != consumido;
-        },
-        [this] { return Terminated(); });
-    if (!valor)
-        return {};
-    const QString texto = Trim(*valor);
-    tela.vControleValor.SetValue(texto);
-    return texto;
+    for (;;) {
+        const auto valor = recebido.Take([this] { return Terminated(); });
+        if (!valor)
+            return {};
+        const QString texto = Trim(*valor);
+        if (texto.isEmpty() || texto == consumido)
+            continue;
+        tela.vControleValor.SetValue(texto);
+        return texto;
+    }
 }
 
 QString TThreadLeitura::LerDadosCaixa()

@@ -4,6 +4,7 @@
 #include "devices/RotinasParametrizacao.h"
 #include "devices/U_RotinaBalanca.h"
 #include "runtime/TThread.h"
+#include "station/LinkSettings.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_EtiquetaCaixa.h"
 #include "station/U_ProducaoAutomatizada_OPC.h"
@@ -19,7 +20,7 @@
 
 class ClienteAplipack;
 class QLineEdit;
-class ReceiveCell;
+class ReceiveQueue;
 class ServidorTorfresma;
 class TF_ProducaoAutomatizada;
 class TQuery;
@@ -105,7 +106,8 @@ private:
     [[noreturn]] void FalhaInicio(const QString& texto);
 
     QString LerDadosCaixa();
-    QString AguardarMensagemEsteira(const ReceiveCell& recebido);
+    // The next conveyor text in order, skipping one equal to the last consumed (vControleValor).
+    QString AguardarMensagemEsteira(ReceiveQueue& recebido);
     void IdentificarCaixa();
     void ResolverProduto();
     void VerificarPecasRestantes();
@@ -152,7 +154,7 @@ private:
     bool parametrizado = false;
     bool vHabilitado_UE = false;
     int vLimite = 0;
-    quint64 versaoBalancaRede = 0; // the last network scale chunk taken
+    TLinkSettings ligacoes; // read on the UI thread at construction
 
     std::unique_ptr<ClienteOPC> opc;
     QString TagServer, TagIdent, TagRead, TagWrite;

@@ -9,7 +9,8 @@
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 #include "runtime/TDateTime.h"
-#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
+#include "station/SocketMessageReader.h"
 #include "station/U_ProducaoAutomatizada.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Conveyor.h"
@@ -81,10 +82,24 @@ QByteArray CaracterDoCodigo(int codigo)
     return codigo == 0 ? QByteArray() : QByteArray(1, static_cast<char>(codigo));
 }
 
+// Each loss and each return of a link that reconnects by itself, on the screen's status text.
+template <typename Ligacao, typename Perdida, typename Volta>
+void MostrarQuedas(Ligacao* ligacao, Perdida perdida, Volta volta, TF_ProducaoAutomatizada& tela,
+                   const QString& nome)
+{
+    QObject::connect(ligacao, perdida, &tela, [&tela, nome] {
+        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" perdida - reconectando..."));
+    });
+    QObject::connect(ligacao, volta, &tela, [&tela, nome] {
+        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" restabelecida"));
+    });
+}
+
 } // namespace
 
 void TThreadLeitura::VerificarPerifericos()
 {
+    ligacoes = ReadLinkSettings(Q_Aux->DatabaseName());
     Q_LinhaProducao->Close();
     Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaSelecionada);
     Q_LinhaProducao->Open();
@@ -127,9 +142,8 @@ void TThreadLeitura::VerificarPerifericos()
     QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, &tela,
                      &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
     ssClientBalanca = std::make_unique<TClientSocket>();
-    TClientSocket* cliente = ssClientBalanca.get();
-    QObject::connect(&cliente->socket(), &QTcpSocket::readyRead, &tela,
-                     [this, cliente] { tela.ssClientBalancaRead(cliente); });
+    auto* pedacos = new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
+    QObject::connect(pedacos, &SocketMessageReader::message, &tela, &TF_ProducaoAutomatizada::ssClientBalancaRead);
     objBalanca = TBalanca();
 
     parametrizado = true;
@@ -162,9 +176,15 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
         TThreadLeitura::Advertir(erro);
         FalhaInicio(erro);
     }
-    ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host);
+    ssServerAutomatizacao =
+        std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host, ligacoes.messageQuietMs);
     QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::pontaRecusada, &tela,
+                     [this](const QString& endereco) {
+                         tela.MostrarEstadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
+                                                   QStringLiteral(": host não permitido na linha de produção"));
+                     });
     try {
         ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
     } catch (const std::exception& e) {
@@ -174,13 +194,16 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
 
 void TThreadLeitura::IniciarClienteAplipack()
 {
-    ssClientAutomatizacao = std::make_unique<ClienteAplipack>(tela.vRetornossClientAutomatizacao);
+    ssClientAutomatizacao =
+        std::make_unique<ClienteAplipack>(tela.vRetornossClientAutomatizacao, ligacoes.messageQuietMs);
     QObject::connect(ssClientAutomatizacao.get(), &ClienteAplipack::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
     // "TODAS" has no line row of its own: the first Aplipack line of the user serves.
     TQuery& linha = Q_LinhaProducao->IsEmpty() ? tela.Q_ValidaTodasLinhasAplipack : *Q_LinhaProducao;
     const QString host = linha.FieldByName(QStringLiteral("host_automatizacao")).AsString();
     const int porta = linha.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
+    MostrarQuedas(ssClientAutomatizacao.get(), &ClienteAplipack::desconectado, &ClienteAplipack::restabelecido, tela,
+                  QStringLiteral("a Aplipack ") + host + QStringLiteral(":") + QString::number(porta));
     try {
         ssClientAutomatizacao->Abrir(host, porta);
     } catch (const std::exception& e) {
@@ -267,6 +290,11 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
     } else if (parametroPeriferico.balancaComunicacao == Rede && !ssClientBalanca->Active()) {
         FecharPorta(ComPortBalanca);
+        // A scale streams its frames: one that falls silent counts as lost and is reconnected.
+        ssClientBalanca->SetSilenceLimit(ligacoes.scaleSilenceMs);
+        MostrarQuedas(ssClientBalanca.get(), &TClientSocket::lost, &TClientSocket::restored, tela,
+                      QStringLiteral("a balança ") + parametroPeriferico.balancaIP + QStringLiteral(":") +
+                          QString::number(parametroPeriferico.balancaIpPorta));
         AbrirPortaBalanca(ssClientBalanca.get(), parametroPeriferico);
         AguardarConexao(ssClientBalanca.get());
     }
@@ -335,30 +363,38 @@ QString TThreadLeitura::ColetarPeso()
     Sincronizar();
     const Relogio::time_point fim = Relogio::now() + std::chrono::milliseconds(vLimite);
     const bool rede = parametroPeriferico.balancaComunicacao == Rede;
-    const ReceiveCell& celula = rede ? tela.vRetornossClientBalanca : tela.vRetornoComPortBalanca;
-    // The serial cell was cleared when the turn began: whatever it holds arrived since.
-    quint64 visto = rede ? versaoBalancaRede : 0;
-    QString peso;
-    QString recebido;
-    quint64 escrito = 0;
     // The window always runs to its end; a stop request does not cut it short.
-    while (celula.WaitForWrite(visto, fim, [] { return false; }, recebido, escrito)) {
-        visto = escrito;
-        QString quadro;
+    const auto semParada = [] { return false; };
+    // The serial cell was cleared when the turn began: whatever it holds arrived since.
+    quint64 visto = 0;
+    // The frames the next text completes; nothing once the window has closed.
+    const auto proximosQuadros = [&]() -> std::optional<QStringList> {
         if (rede) {
+            // Every piece of the network scale, in order, through the frame reassembly, and
+            // every frame it completes.
+            const auto pedaco = tela.vRetornossClientBalanca.Take(semParada, fim);
+            if (!pedaco)
+                return std::nullopt;
             objBalanca.SetUltimaLeituraBalanca(Now());
-            quadro = objBalanca.geraStringLeitura(recebido);
-        } else {
-            quadro = Trim(recebido);
+            QStringList quadros;
+            for (QString quadro = objBalanca.geraStringLeitura(*pedaco); !quadro.isEmpty();
+                 quadro = objBalanca.geraStringLeitura(QString()))
+                quadros << quadro;
+            return quadros;
         }
-        if (quadro.isEmpty())
-            continue;
-        const QString lido = LeituraGenerica(quadro);
-        if (!lido.isEmpty())
-            peso = lido;
+        QString recebido;
+        if (!tela.vRetornoComPortBalanca.WaitForWrite(visto, fim, semParada, recebido, visto))
+            return std::nullopt;
+        return QStringList{Trim(recebido)};
+    };
+    QString peso;
+    while (const auto quadros = proximosQuadros()) {
+        for (const QString& quadro : *quadros) {
+            const QString lido = quadro.isEmpty() ? QString() : LeituraGenerica(quadro);
+            if (!lido.isEmpty())
+                peso = lido;
+        }
     }
-    if (rede)
-        versaoBalancaRede = visto;
     pesagemAtiva = false;
     return peso;
 }

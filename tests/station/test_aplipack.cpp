@@ -3,7 +3,7 @@
 #include "StationFixture.h"
 #include "tests/support/AguardarEventos.h"
 #include "runtime/ConvertError.h"
-#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
@@ -12,7 +12,6 @@
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
 #include <QElapsedTimer>
-#include <thread>
 
 namespace {
 
@@ -152,17 +151,26 @@ protected:
         ASSERT_TRUE(aguardar([&] { return textos.size() > antes; }));
     }
 
+    // The texts queued so far, taken out of the queue.
+    QStringList naFila()
+    {
+        QStringList fila;
+        while (!recebido.IsEmpty())
+            fila << *recebido.Take([] { return false; });
+        return fila;
+    }
+
     AplipackServerSimulator servidor;
-    ReceiveCell recebido;
-    ClienteAplipack cliente{recebido};
+    ReceiveQueue recebido;
+    ClienteAplipack cliente{recebido, 300};
     QStringList textos;
 };
 
-TEST_F(AplipackCliente, messageLandsTrimmedInTheCell)
+TEST_F(AplipackCliente, messageIsQueuedTrimmed)
 {
     conectar();
     enviarERecebe(QStringLiteral("  ") + Demo201 + QStringLiteral(" "));
-    EXPECT_EQ(recebido.Value(), Demo201);
+    EXPECT_EQ(naFila(), QStringList{Demo201});
     EXPECT_EQ(textos, QStringList{Demo201});
 }
 
@@ -172,29 +180,33 @@ TEST_F(AplipackCliente, twoMessagesArrivingTogetherStayTwo)
     servidor.send(QStringLiteral("01PE00201 001003006 18.50"));
     servidor.send(QStringLiteral("01PE00202 001003006 17.25"));
     ASSERT_TRUE(aguardar([&] { return textos.size() == 2; }));
-    EXPECT_EQ(textos, (QStringList{"01PE00201 001003006 18.50", "01PE00202 001003006 17.25"}));
-    EXPECT_EQ(recebido.Value(), QStringLiteral("01PE00202 001003006 17.25"));
+    const QStringList esperados{"01PE00201 001003006 18.50", "01PE00202 001003006 17.25"};
+    EXPECT_EQ(textos, esperados);
+    EXPECT_EQ(naFila(), esperados);
 }
 
 TEST_F(AplipackCliente, reconnectsWithinFiveSecondsAfterTheServerRestarts)
 {
     conectar();
     int quedas = 0;
-    QObject contexto; // the count lives only for this test
+    int voltas = 0;
+    QObject contexto; // the counts live only for this test
     QObject::connect(&cliente, &ClienteAplipack::desconectado, &contexto, [&] { ++quedas; });
+    QObject::connect(&cliente, &ClienteAplipack::restabelecido, &contexto, [&] { ++voltas; });
     servidor.stop();
     ASSERT_TRUE(aguardar([&] { return !cliente.Ativo(); }));
-    EXPECT_EQ(quedas, 1);
 
-    // Down for longer than one retry: the refused attempts are retried too.
+    // Down for longer than one retry: the refused attempts are retried, and count as one loss.
     aguardar([] { return false; }, 1500);
+    EXPECT_EQ(quedas, 1);
     ASSERT_TRUE(servidor.restart()) << servidor.errorString().toStdString();
     QElapsedTimer relogio;
     relogio.start();
     ASSERT_TRUE(aguardar([&] { return cliente.Ativo() && servidor.clientCount() == 1; }, 5000));
     EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_EQ(voltas, 1);
     enviarERecebe(Demo201);
-    EXPECT_EQ(recebido.Value(), Demo201);
+    EXPECT_EQ(naFila(), QStringList{Demo201});
 }
 
 TEST_F(AplipackCliente, connectsWhenTheServerComesUpAfterTheStation)
@@ -224,47 +236,6 @@ TEST_F(AplipackCliente, refusesMissingHostOrBadPort)
     EXPECT_THROW(cliente.Abrir(QString(), 9202), std::runtime_error);
     EXPECT_THROW(cliente.Abrir(QStringLiteral("127.0.0.1"), 0), std::runtime_error);
     EXPECT_THROW(cliente.Abrir(QStringLiteral("127.0.0.1"), 70000), std::runtime_error);
-}
-
-// A message sent again lands as the very text consumed before, so a reader that skips the last
-// consumed text (vControleValor) takes it once; the next different message is taken.
-TEST_F(AplipackCliente, repeatedMessageIsConsumedOnce)
-{
-    conectar();
-    ReceiveCell controleValor;
-    std::atomic<bool> parar{false};
-    QStringList consumidos;
-    std::mutex trava;
-    std::thread leitor([&] {
-        while (!parar) {
-            const QString consumido = controleValor.Value();
-            const auto valor =
-                recebido.WaitUntil([&](const QString& t) { return !t.isEmpty() && t != consumido; },
-                                   [&] { return parar.load(); });
-            if (!valor)
-                break;
-            controleValor.SetValue(*valor);
-            std::lock_guard<std::mutex> lock(trava);
-            consumidos << *valor;
-        }
-    });
-    const auto totalConsumido = [&] {
-        std::lock_guard<std::mutex> lock(trava);
-        return consumidos.size();
-    };
-
-    enviarERecebe(Demo201);
-    ASSERT_TRUE(aguardar([&] { return totalConsumido() == 1; }));
-    enviarERecebe(Demo201 + QStringLiteral(" "));
-    aguardar([] { return false; }, 300);
-    EXPECT_EQ(totalConsumido(), 1);
-    enviarERecebe(QStringLiteral("01PE00202 001003006 17.25"));
-    EXPECT_TRUE(aguardar([&] { return totalConsumido() == 2; }));
-
-    parar = true;
-    recebido.WakeWaiters();
-    leitor.join();
-    EXPECT_EQ(consumidos, (QStringList{Demo201, "01PE00202 001003006 17.25"}));
 }
 
 } // namespace

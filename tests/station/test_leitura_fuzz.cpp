@@ -4,6 +4,7 @@
 #include "TorfresmaFixture.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
+#include "station/MessageFramer.h"
 #include "station/U_ProducaoAutomatizada_Aplipack.h"
 #include "station/U_ProducaoAutomatizada_Ciclo.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
@@ -119,9 +120,10 @@ TEST_F(LeituraFuzz, aplipackTexts_buildAReadingOrEndAsAnErrorTurn)
     EXPECT_GT(sadias, 0) << "some texts must get through";
 }
 
-// Through the running station: whatever the conveyor sends, each text is one turn with its log
-// rows and its answer, and the station keeps reading.
-TEST_F(TorfresmaStation, garbledConveyorTexts_eachIsATurnAndTheLineRunsOn)
+// Through the running station: whatever the conveyor sends, each message in it (MessageFramer's
+// rule; an incomplete rest after the quiet time) is one turn with its log row and its answer, and
+// the station keeps reading.
+TEST_F(TorfresmaStation, garbledConveyorTexts_eachMessageIsATurnAndTheLineRunsOn)
 {
     abrirTela(1);
     conectarEsteira();
@@ -137,9 +139,19 @@ TEST_F(TorfresmaStation, garbledConveyorTexts_eachIsATurnAndTheLineRunsOn)
             texto = texto.left(19) + entrada.mutar(texto.mid(19), alfabeto);
         else
             texto = entrada.mutar(texto, alfabeto);
-        if (Trim(texto).isEmpty() || Trim(texto) == anterior)
+        MessageFramer framer(MessageRule::Torfresma);
+        QStringList mensagens = framer.Append(texto);
+        mensagens << framer.Flush();
+        // The station skips a message equal to the one it consumed last.
+        QStringList turnos;
+        for (const QString& mensagem : std::as_const(mensagens)) {
+            if (mensagem.isEmpty() || mensagem == anterior)
+                continue;
+            turnos << mensagem;
+            anterior = mensagem;
+        }
+        if (turnos.isEmpty())
             continue;
-        anterior = Trim(texto);
         SCOPED_TRACE(texto.toStdString());
 
         const std::size_t antes = linhasDeHoje().size();
@@ -147,14 +159,16 @@ TEST_F(TorfresmaStation, garbledConveyorTexts_eachIsATurnAndTheLineRunsOn)
         QByteArray resposta;
         ASSERT_TRUE(aguardar([&] {
             resposta += esteira.readAll();
-            return linhasDeHoje().size() > antes && resposta.size() >= 5;
+            return linhasDeHoje().size() >= antes + turnos.size() && resposta.size() >= 5;
         }));
         aguardar([] { return false; }, 50);
         resposta += esteira.readAll();
         EXPECT_TRUE(resposta.startsWith("200: ") || resposta.startsWith("400: ERROR_"))
             << resposta.toStdString();
         const auto linhas = linhasDeHoje();
-        EXPECT_EQ(linhas[antes].stringPlc, Trim(texto));
+        ASSERT_EQ(linhas.size(), antes + turnos.size());
+        for (int k = 0; k < turnos.size(); ++k)
+            EXPECT_EQ(linhas[antes + k].stringPlc, turnos[k]);
         ASSERT_TRUE(tela->Executando());
     }
 }

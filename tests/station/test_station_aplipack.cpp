@@ -8,7 +8,9 @@
 #include "station/U_ProducaoAutomatizada_Thread.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -173,6 +175,85 @@ TEST_F(AplipackStation, turnsOnAPlantWithHistoryReadNoWholeGrowingTable)
     EXPECT_EQ(linhas().back().mensagem, ErrosEstacao::ERROR_0023);
     const QStringList falhas = planos::varredurasDosComandos(erp.dir(), comandos);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
+}
+
+// A message cut into 2 to 5 segments is one box with its whole weight; two messages in one segment
+// are two turns; a text that never completes is one error turn once the quiet time has passed.
+TEST_F(AplipackStation, splitMessagesAreOneBoxEachAndAnIncompleteTextOneErrorTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    struct Caso
+    {
+        QString mensagem;
+        QList<int> cortes;
+        int pausaMs;
+    };
+    const std::vector<Caso> casos = {{"01PE00203 001003006 18.50", {21}, 150},
+                                     {"01PE00204 001003006 18.60", {3, 9, 20}, 100},
+                                     {"01PE00205 001003006 18.70", {2, 7, 14, 22}, 200}};
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].mensagem.toStdString());
+        int inicio = 0;
+        for (const int fim : casos[i].cortes + QList<int>{25}) {
+            ASSERT_EQ(servidor.sendBytes(casos[i].mensagem.mid(inicio, fim - inicio).toLatin1()), 1);
+            inicio = fim;
+            if (fim < 25)
+                aguardar([] { return false; }, casos[i].pausaMs);
+        }
+        ASSERT_TRUE(aguardarLinhas(i + 1));
+    }
+    ASSERT_EQ(servidor.sendBytes("01PE00206 001003006 18.5001PE00207 001003006 18.50"), 1);
+    ASSERT_TRUE(aguardarLinhas(5));
+    aguardar([] { return false; }, 600);
+    auto log = linhas();
+    ASSERT_EQ(log.size(), 5u) << "no piece was taken as a text of its own";
+    const QStringList pesos = {"18500", "18600", "18700", "18500", "18500"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(log[i].mensagem, QStringLiteral("Gerado Lote Entrada"));
+        EXPECT_EQ(log[i].preEtiqueta.toInt(), 203 + i);
+        EXPECT_EQ(log[i].stringPlc, QStringLiteral("00000100300000002%1R1006%%2g").arg(3 + i, 2, 10, QLatin1Char('0')).arg(pesos[i]));
+    }
+
+    const QString incompleto = QStringLiteral("01PE00208 0010");
+    ASSERT_EQ(servidor.sendBytes(incompleto.toLatin1()), 1);
+    aguardar([] { return false; }, 150);
+    EXPECT_EQ(linhas().size(), 5u) << "still within the quiet time";
+    ASSERT_TRUE(aguardarLinhas(6));
+    aguardar([] { return false; }, 600);
+    log = linhas();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log.back().mensagem, ErrosEstacao::ERROR_0023);
+    EXPECT_EQ(log.back().stringPlc, incompleto);
+}
+
+// The applicator's server goes away for 3 s: the link is back within 5 s of its return, the loss
+// and the return are shown once each, and the next box is produced.
+TEST_F(AplipackStation, serverDroppedForThreeSecondsIsReconnectedAndTheNextBoxProduced)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    QStringList estados;
+    QObject contexto; // the record lives only for this test
+    QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, &contexto,
+                     [&estados](const QString& texto) { estados << texto; });
+    const auto quantos = [&estados](const char* parte) {
+        return std::count_if(estados.begin(), estados.end(),
+                             [parte](const QString& e) { return e.contains(QLatin1String(parte)); });
+    };
+
+    servidor.stop();
+    ASSERT_TRUE(aguardar([&] { return quantos("perdida") == 1; }, 3000));
+    aguardar([] { return false; }, 3000);
+    ASSERT_TRUE(servidor.restart()) << servidor.errorString().toStdString();
+    QElapsedTimer volta;
+    volta.start();
+    ASSERT_TRUE(aguardar([&] { return servidor.clientCount() == 1; }, 5000));
+    EXPECT_LT(volta.elapsed(), 5000);
+
+    enviar(Caixa201);
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_EQ(linhas()[0].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(quantos("perdida"), 1);
+    EXPECT_EQ(quantos("restabelecida"), 1);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "devices/Rotinas.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tools/scale_simulator/ScaleSimulator.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -79,8 +81,30 @@ protected:
 
     bool aguardarLinhas(int quantidade) { return aguardar([&] { return linhasDeHoje() >= quantidade; }, 4000); }
 
+    // The network scale item (2) becomes the default scale, on a loopback port.
+    void balancaDeRede(quint16 porta)
+    {
+        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set padrao = case when id_parametro_balanca_item = 2 "
+                            "then 1 else 0 end, ip_porta = case when id_parametro_balanca_item = 2 then %1 else ip_porta end")
+                 .arg(porta));
+    }
+
+    // The status texts the screen shows from now on.
+    void registrarEstados()
+    {
+        QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, &contextoEstados,
+                         [this](const QString& texto) { estados << texto; });
+    }
+
+    qsizetype estadosCom(const QString& parte) const
+    {
+        return std::count_if(estados.begin(), estados.end(), [&](const QString& e) { return e.contains(parte); });
+    }
+
     PseudoTerminal leitor;
     PseudoTerminal balanca;
+    QStringList estados;
+    QObject contextoEstados; // goes first, so that closing the screen adds nothing afterwards
 };
 
 // A pre-label read, frames streaming: the weighing lasts its window, the last frame's weight is the
@@ -148,20 +172,23 @@ TEST_F(SerialStation, networkScaleFramesAreReassembled)
 {
     QTcpServer servidorBalanca;
     ASSERT_TRUE(servidorBalanca.listen(QHostAddress::LocalHost, 0));
-    exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set padrao = case when id_parametro_balanca_item = 2 "
-                        "then 1 else 0 end, ip_porta = case when id_parametro_balanca_item = 2 then %1 else ip_porta end")
-             .arg(servidorBalanca.serverPort()));
+    balancaDeRede(servidorBalanca.serverPort());
+    // Each frame keeps the thread busy for a while: pieces that arrive meanwhile all wait their turn.
+    exec("update vorma_pcp.parametro_balanca_item set sleep = 100");
+    exec("update vorma_pcp.parametro_balanca set sleep = 100");
+    exec(QStringLiteral("update vorma_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 4"));
     ASSERT_NO_FATAL_FAILURE(iniciar(false));
     ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000));
     QTcpSocket* balancaRede = servidorBalanca.nextPendingConnection();
 
     lerCodigo(PreEtiqueta401);
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
-    // A whole frame, then one split over two chunks: the last weight is the split frame's.
+    // A whole frame, then one split over two chunks that arrive while the first is processed: the
+    // last weight is the split frame's.
     for (const QByteArray& parte : {quadroBalanca("021300"), QByteArray("\x02S 01"), QByteArray("9000\x03")}) {
         balancaRede->write(parte);
         balancaRede->flush();
-        aguardar([] { return false; }, 30);
+        aguardar([] { return false; }, 20);
     }
     ASSERT_TRUE(aguardarLinhas(1));
     EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401 + QStringLiteral("19000g"));
@@ -195,6 +222,56 @@ TEST_F(SerialStation, startWithoutScaleSetUpIsAborted)
         EXPECT_EQ(presenter->messages().front().request.text, caso.aviso);
         EXPECT_TRUE(PortaExiste(leitor.A())) << "no port is left open";
     }
+}
+
+// The network scale stops for 3 s and comes back: the link is back within 5 s, its loss and return
+// are shown once each, and the next box is weighed.
+TEST_F(SerialStation, networkScaleDroppedForThreeSecondsIsReconnectedAndTheNextBoxWeighed)
+{
+    ScaleSimulator simulador;
+    simulador.setWeight(20800);
+    ASSERT_TRUE(simulador.startTcp()) << simulador.errorString().toStdString();
+    const quint16 portaBalanca = simulador.port();
+    balancaDeRede(portaBalanca);
+    ASSERT_NO_FATAL_FAILURE(iniciar(false));
+    registrarEstados();
+
+    simulador.stop();
+    ASSERT_TRUE(aguardar([&] { return estadosCom(QStringLiteral("perdida")) == 1; }, 3000));
+    aguardar([] { return false; }, 3000);
+    ASSERT_TRUE(simulador.startTcp(portaBalanca)) << simulador.errorString().toStdString();
+    QElapsedTimer volta;
+    volta.start();
+    ASSERT_TRUE(aguardar([&] { return estadosCom(QStringLiteral("restabelecida")) == 1; }, 5000));
+    EXPECT_LT(volta.elapsed(), 5000);
+
+    lerCodigo(PreEtiqueta401);
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_EQ(ultimaLinha().mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401 + QStringLiteral("20800g"));
+    EXPECT_EQ(estadosCom(QStringLiteral("perdida")), 1);
+    EXPECT_EQ(estadosCom(QStringLiteral("restabelecida")), 1);
+}
+
+// A network scale that stays connected but sends nothing counts as lost after its silence limit
+// (3 s by default) and is connected again.
+TEST_F(SerialStation, silentNetworkScaleIsReconnectedAfterItsSilenceLimit)
+{
+    QTcpServer servidorBalanca;
+    ASSERT_TRUE(servidorBalanca.listen(QHostAddress::LocalHost, 0));
+    balancaDeRede(servidorBalanca.serverPort());
+    ASSERT_NO_FATAL_FAILURE(iniciar(false));
+    registrarEstados();
+    ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000));
+    QTcpSocket* calada = servidorBalanca.nextPendingConnection();
+    QElapsedTimer silencio;
+    silencio.start();
+
+    ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000 + 5000));
+    EXPECT_GE(silencio.elapsed(), 2500) << "not before the silence limit";
+    EXPECT_TRUE(aguardar([&] { return calada->state() == QAbstractSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(estadosCom(QStringLiteral("perdida")), 1);
+    EXPECT_TRUE(aguardar([&] { return estadosCom(QStringLiteral("restabelecida")) == 1; }, 1000));
 }
 
 } // namespace

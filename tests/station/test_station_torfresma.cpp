@@ -1,4 +1,5 @@
 #include "TorfresmaFixture.h"
+#include "tests/support/AguardarEventos.h"
 #include "runtime/Windows1252.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_GridModel.h"
@@ -305,6 +306,113 @@ TEST_F(TorfresmaStation, turnsAddTheirRowsToTheGridWithoutReadingTheDayAgain)
     EXPECT_TRUE(acrescentado.at(TModeloLogCiclo::Mensagem).startsWith(texto0005));
     tela->btnatualizarClick();
     EXPECT_EQ(conteudo(), acrescentado);
+}
+
+// Sends a text in pieces cut at the given positions, with a pause between them.
+void enviarEmPedacos(QTcpSocket& socket, const QString& texto, const QList<int>& cortes, int pausaMs)
+{
+    int inicio = 0;
+    for (const int fim : cortes + QList<int>{int(texto.size())}) {
+        socket.write(ParaWindows1252(texto.mid(inicio, fim - inicio)));
+        socket.flush();
+        inicio = fim;
+        if (fim < texto.size())
+            aguardarEventos([] { return false; }, pausaMs);
+    }
+}
+
+// A message cut into 2 to 5 segments (a serial-to-Ethernet converter) is one box with its whole
+// weight and one reply; two messages in one segment are two turns.
+TEST_F(TorfresmaStation, splitMessagesAreOneBoxEachAndTwoInOneSegmentAreTwoTurns)
+{
+    abrirTela(1);
+    conectarEsteira();
+    const QByteArray ok = ParaWindows1252(QStringLiteral("200: Transação OK"));
+    struct Caso
+    {
+        int preEtiqueta;
+        QList<int> cortes;
+        int pausaMs;
+    };
+    const std::vector<Caso> casos = {{104, {27}, 150}, {105, {5, 25, 28}, 100}, {106, {1, 12, 24, 29}, 200}};
+    QStringList textos;
+    for (const Caso& caso : casos) {
+        textos << caixa(caso.preEtiqueta, 1001, 20800 + caso.preEtiqueta);
+        SCOPED_TRACE(textos.back().toStdString());
+        enviarEmPedacos(esteira, textos.back(), caso.cortes, caso.pausaMs);
+        EXPECT_EQ(aguardarResposta(ok), ok);
+    }
+    textos << caixa(107, 1001, 20900) << caixa(108, 1001, 21000);
+    esteira.write(ParaWindows1252(textos[3] + textos[4]));
+    EXPECT_EQ(aguardarResposta(ok + ok), ok + ok);
+
+    // No further turn once the quiet time has passed: no piece was taken as a text of its own.
+    aguardar([] { return false; }, 600);
+    EXPECT_TRUE(esteira.readAll().isEmpty());
+    const auto linhas = linhasDeHoje();
+    ASSERT_EQ(linhas.size(), textos.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        EXPECT_EQ(linhas[i].stringPlc, textos[int(i)]);
+        EXPECT_EQ(linhas[i].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    }
+    EXPECT_NEAR(valor("select le.peso from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
+                      "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = 106")
+                    .toDouble(),
+                20.106, 1e-9)
+        << "20,906 kg gross less the 0,8 kg box";
+}
+
+// A text that never completes (no weight, no "g") is one error turn once the quiet time has passed.
+TEST_F(TorfresmaStation, textThatNeverCompletesIsOneErrorTurnAfterTheQuietTime)
+{
+    abrirTela(1);
+    conectarEsteira();
+    const QString incompleto = QStringLiteral("0000010010000000104R1006%");
+    esteira.write(ParaWindows1252(incompleto));
+    esteira.flush();
+    aguardar([] { return false; }, 150);
+    EXPECT_TRUE(linhasDeHoje().empty()) << "still within the quiet time";
+    const QByteArray resposta =
+        ParaWindows1252(QStringLiteral("400: ERROR_0002: Não leitura de peso na balança"));
+    EXPECT_EQ(aguardarResposta(resposta), resposta);
+    aguardar([] { return false; }, 600);
+    const auto linhas = linhasDeHoje();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].stringPlc, incompleto);
+}
+
+// A peer other than the line's host is refused, shown on the screen and logged with its address;
+// a host name is resolved without holding the screen, and its peer is served.
+TEST_F(TorfresmaStation, refusedPeerIsShownWithItsAddressAndAHostNameIsResolved)
+{
+    struct Caso
+    {
+        const char* host;
+        bool atendido;
+    };
+    for (const Caso caso : {Caso{"10.255.255.1", false}, Caso{"localhost", true}}) {
+        SCOPED_TRACE(caso.host);
+        exec(QStringLiteral("update vorma_pcp.linha_producao set host_automatizacao = '%1' where id_linha_producao = 1")
+                 .arg(QLatin1String(caso.host)));
+        abrirTela(1);
+        ASSERT_TRUE(aguardar(
+            [&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+        conectarEsteira();
+        esteira.write(ParaWindows1252(naoExiste));
+        esteira.flush();
+        if (caso.atendido) {
+            const QByteArray resposta = ParaWindows1252(QStringLiteral("400: ") + texto0004);
+            EXPECT_EQ(aguardarResposta(resposta), resposta);
+        } else {
+            EXPECT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::UnconnectedState; }));
+            EXPECT_EQ(tela->edtprogresso->text(),
+                      QStringLiteral("Conexão recusada de 127.0.0.1: host não permitido na linha de produção"));
+            EXPECT_TRUE(linhasDeHoje().empty());
+        }
+        esteira.abort();
+        tela->close();
+        ASSERT_TRUE(aguardar([&] { return tela.isNull(); }));
+    }
 }
 
 } // namespace

@@ -59,7 +59,11 @@ int AplipackServerSimulator::clientCount() const
 
 int AplipackServerSimulator::send(const QString& message)
 {
-    const QByteArray bytes = ParaWindows1252(message) + "\r\n";
+    return sendBytes(ParaWindows1252(message) + "\r\n");
+}
+
+int AplipackServerSimulator::sendBytes(const QByteArray& bytes)
+{
     int sent = 0;
     for (const QPointer<QTcpSocket>& client : std::as_const(clients)) {
         if (client && client->state() == QAbstractSocket::ConnectedState) {

@@ -34,6 +34,8 @@ public:
     int clientCount() const;
     // Sends one message to every connected station; returns how many got it.
     int send(const QString& message);
+    // Sends the bytes as they are (a piece of a message, several messages) to every connected station.
+    int sendBytes(const QByteArray& bytes);
 
 signals:
     void clientConnected();

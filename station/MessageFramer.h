@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where a conveyor message ends in the text a link receives:
+// - Torfresma: at the first "g" after the 25-character head (the weight in grams and its "g");
+// - Aplipack: after 25 characters, or at "NO LEIDO" when the text so far ends with it;
+// - both: at a line break;
+// - Stream: every piece of text as it came (a network scale; its frames are reassembled later).
+enum class MessageRule
+{
+    Torfresma,
+    Aplipack,
+    Stream,
+};
+
+// Turns a received text into messages. A text that never completes stays pending until the caller
+// takes it with Flush (after a quiet time); one that grows past MaxPending is handed over at once.
+class MessageFramer
+{
+public:
+    static constexpr qsizetype MaxPending = 1024;
+
+    explicit MessageFramer(MessageRule rule) : rule(rule) {}
+
+    // Appends what arrived; returns the messages it completed, in order, trimmed (Stream: as received).
+    QStringList Append(const QString& text);
+    // The incomplete text as it stands, trimmed (empty when nothing is pending); the buffer is emptied.
+    QString Flush();
+    bool Pending() const { return !buffer.isEmpty(); }
+
+private:
+    // The length of the message at the start of the buffer, or 0 while it is incomplete.
+    qsizetype messageLength() const;
+
+    MessageRule rule;
+    QString buffer;
+};

@@ -1,0 +1,60 @@
+#include "station/ReceiveQueue.h"
+
+void ReceiveQueue::Push(const QString& text)
+{
+    {
+        std::lock_guard lock(mutex);
+        texts.push_back(text);
+        chars += text.size();
+        while (limitChars > 0 && chars > limitChars && texts.size() > 1) {
+            chars -= texts.front().size();
+            texts.pop_front();
+        }
+    }
+    changed.notify_all();
+}
+
+void ReceiveQueue::Clear()
+{
+    std::lock_guard lock(mutex);
+    texts.clear();
+    chars = 0;
+}
+
+bool ReceiveQueue::IsEmpty() const
+{
+    std::lock_guard lock(mutex);
+    return texts.empty();
+}
+
+std::optional<QString> ReceiveQueue::Take(const std::function<bool()>& stopRequested,
+                                          std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (stopRequested())
+            return std::nullopt;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            return std::nullopt;
+        if (!texts.empty()) {
+            QString text = std::move(texts.front());
+            texts.pop_front();
+            chars -= text.size();
+            return text;
+        }
+        if (!deadline)
+            changed.wait(lock);
+        else
+            changed.wait_until(lock, *deadline);
+        ++wakeUps;
+    }
+}
+
+void ReceiveQueue::WakeWaiters() const
+{
+    // Taking the lock orders the wake-up after a waiter's check of stopRequested.
+    {
+        std::lock_guard lock(mutex);
+    }
+    changed.notify_all();
+}
