@@ -8,6 +8,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <atomic>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -404,6 +407,38 @@ TEST(MapaPortasSerial, namesBecomeDevicePaths)
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB2"));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com9")), QStringLiteral("/dev/ttyACM0"));
     SetMapaPortasSerial(TMapaPortasSerial());
+}
+
+// A peer that vanishes without closing is noticed within seconds: keepalive is on, with short
+// intervals, on every connection the client makes.
+TEST(TClientSocketKeepAlive, everyConnectionProbesAnIdlePeerSoon)
+{
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    TClientSocket cliente;
+    cliente.Host = QStringLiteral("127.0.0.1");
+    cliente.Port = servidor.serverPort();
+    cliente.Open();
+    for (int conexao = 0; conexao < 2; ++conexao) {
+        SCOPED_TRACE(conexao);
+        QDeadlineTimer prazo(5000);
+        while (!(cliente.Active() && servidor.hasPendingConnections()) && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(cliente.Active());
+        const int descritor = static_cast<int>(cliente.socket().socketDescriptor());
+        const auto opcao = [descritor](int nivel, int nome) {
+            int valor = -1;
+            socklen_t tamanho = sizeof valor;
+            return ::getsockopt(descritor, nivel, nome, &valor, &tamanho) == 0 ? valor : -1;
+        };
+        EXPECT_EQ(opcao(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(opcao(IPPROTO_TCP, TCP_KEEPIDLE), 2);
+        EXPECT_EQ(opcao(IPPROTO_TCP, TCP_KEEPINTVL), 1);
+        EXPECT_EQ(opcao(IPPROTO_TCP, TCP_KEEPCNT), 3);
+        // The peer drops the link: the client connects again by itself.
+        delete servidor.nextPendingConnection();
+    }
+    cliente.Close();
 }
 
 } // namespace
