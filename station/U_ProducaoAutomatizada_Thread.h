@@ -89,7 +89,7 @@ private:
     QString LeituraGenerica(const QString& vString);
     void LimparBuffersPortas();
     QString LerAplipack();
-    // The "Asuan" PLC: library, tag names, connection and items; configuration errors logged.
+    // The "Asuan" PLC: library, tag names, connection and items; a failure is a FalhaInicio.
     void PrepararPLC();
     // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
     // read is an outage: logged once, shown, and the link tried again until the PLC answers.
