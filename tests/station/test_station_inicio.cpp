@@ -19,6 +19,11 @@ struct FalhaDeInicio
     bool advertencia; // the operator is warned too
 };
 
+void PrintTo(const FalhaDeInicio& falha, std::ostream* saida)
+{
+    *saida << falha.nome;
+}
+
 const QString PortaNaoParametrizada =
     QStringLiteral("Porta de comunicação da esteira automatizada (port_automatizacao) não parametrizada na "
                    "linha de produção.");
