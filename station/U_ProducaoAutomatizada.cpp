@@ -491,6 +491,9 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
 
 void TF_ProducaoAutomatizada::TimerThreadTimer()
 {
+    // A new thread would find the PLC down and stop the station; the current one reconnects.
+    if (threadAtual && threadAtual->EmQuedaPLC())
+        return;
     btnInicioClick();
     btnInicioClick();
 }

@@ -4,18 +4,15 @@
 
 bool TQuedaPLC::RegistrarFalha()
 {
-    if (emQueda)
+    if (emQueda.exchange(true))
         return false;
-    emQueda = true;
     espera = PrimeiraEspera;
     return true;
 }
 
 bool TQuedaPLC::RegistrarRetorno()
 {
-    const bool fim = emQueda;
-    emQueda = false;
-    return fim;
+    return emQueda.exchange(false);
 }
 
 std::chrono::milliseconds TQuedaPLC::ProximaEspera()

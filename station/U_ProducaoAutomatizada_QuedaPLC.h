@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 // A PLC outage as one event: its first failure is reported, the later ones are not; the link is
@@ -10,8 +11,9 @@ public:
     static constexpr std::chrono::milliseconds PrimeiraEspera{250};
     static constexpr std::chrono::milliseconds EsperaMaxima{2000};
 
+    // May be asked from another thread than the one that registers.
     bool EmQueda() const { return emQueda; }
-    // A failed read or reconnection; true when it begins an outage.
+    // A failed read; true when it begins an outage.
     bool RegistrarFalha();
     // The PLC answered; true when it ends an outage.
     bool RegistrarRetorno();
@@ -19,6 +21,6 @@ public:
     std::chrono::milliseconds ProximaEspera();
 
 private:
-    bool emQueda = false;
+    std::atomic<bool> emQueda{false};
     std::chrono::milliseconds espera = PrimeiraEspera;
 };

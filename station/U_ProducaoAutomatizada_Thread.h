@@ -58,6 +58,8 @@ public:
     void SetIdioma(double valor) { ciclo.idioma = valor; }
 
     QString Esteira() const { return vEsteira; }
+    // The PLC link is down and being tried again.
+    bool EmQuedaPLC() const { return quedaPLC.EmQueda(); }
     const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
     const ClienteAplipack* ClienteAutomatizacao() const { return ssClientAutomatizacao.get(); }
     const TComPort* PortaLeitor() const { return ComPortLeitor.get(); }

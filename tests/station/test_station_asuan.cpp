@@ -72,6 +72,23 @@ TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
     EXPECT_EQ(tela->edtprogresso->text(), QStringLiteral("Aguardando a pesagem..."));
 }
 
+// The periodic renewal waits while the PLC is down: a new thread would find no PLC and stop the
+// station, while the running one reconnects by itself.
+TEST_F(AsuanStation, renewalWaitsDuringAPlcOutage)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const TThreadLeitura* thread = tela->ThreadAtual();
+    plc.stop();
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
+    tela->SetIntervaloRenovacao(300);
+    aguardar([] { return false; }, 1500);
+    EXPECT_TRUE(tela->Executando());
+    EXPECT_EQ(tela->ThreadAtual(), thread);
+    EXPECT_TRUE(mensagens().empty()) << "no warning of a refused connection";
+    EXPECT_EQ(mensagensDaLinha(), QStringList{ErrosEstacao::ERROR_9996});
+}
+
 // "Parar" during an outage ends the reading thread at once, not after its back-off.
 TEST_F(AsuanStation, stopDuringAPlcOutageEndsTheThreadWithinTwoSeconds)
 {
