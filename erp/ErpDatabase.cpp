@@ -1,5 +1,6 @@
 #include "erp/ErpDatabase.h"
 
+#include "erp/BackgroundCheckpoints.h"
 #include "erp/ErpError.h"
 #include "erp/OracleFunctions.h"
 #include "erp/Packages.h"
@@ -105,6 +106,9 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
     syncCommitsToTheLog(db);
     registerOracleFunctions(db);
     createSession(db, user, dir);
+    // A commit never copies the log into the files: the background checkpoints do.
+    sqlite3_wal_autocheckpoint(db, 0);
+    sessionOf(db).checkpoints = holdBackgroundCheckpoints(dir);
     registerPackageFunctions(db);
     createSessionObjects(db);
 }

@@ -31,6 +31,8 @@ SequenceSource::SequenceSource(const QString& mainFile)
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // As the sessions' connections: a draw is in the log when it returns, not yet on the disk.
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Its session's background checkpoints copy the log.
+    sqlite3_wal_autocheckpoint(m_db, 0);
 }
 
 SequenceSource::~SequenceSource()

@@ -25,6 +25,7 @@ struct Session
     QHash<QString, QVariant> packageVariables; // canonical lower-case name -> value (absent: default)
     std::shared_ptr<SequenceSource> sequences; // own connection to main.sqlite, opened on first NEXTVAL
     bool disconnected = false;                 // see disconnectSessions
+    std::shared_ptr<void> checkpoints;         // the database's logs are copied into its files meanwhile
 };
 
 // The session of a connection set up by setupConnection; created on first use, freed when

@@ -1,0 +1,141 @@
+#include "erp/BackgroundCheckpoints.h"
+
+#include "erp/ErpDatabase.h"
+#include "erp/ErpError.h"
+
+#include <QDir>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+
+namespace erp {
+namespace {
+
+// One database's connection for the checkpoints: its main file with the schemas attached.
+struct Database
+{
+    std::mutex mutex; // the connection is used by one thread at a time
+    sqlite3* db = nullptr;
+    int leases = 0;
+
+    void close()
+    {
+        std::lock_guard lock(mutex);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void checkpoint()
+    {
+        std::lock_guard lock(mutex);
+        if (db)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+};
+
+sqlite3* openForCheckpoints(const QString& dir)
+{
+    sqlite3* db = nullptr;
+    auto fail = [&](const QString& what) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        return ErpError(QStringLiteral("Cannot open %1 for its checkpoints: %2").arg(what, message));
+    };
+    if (sqlite3_open_v2(mainFile(dir).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw fail(dir);
+    sqlite3_busy_timeout(db, 0);
+    for (const QString& schema : schemaNames()) {
+        const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                                   .arg(QDir(dir).filePath(schema + QStringLiteral(".sqlite")).replace('\'', "''"),
+                                        schema);
+        if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw fail(schema);
+    }
+    return db;
+}
+
+class Checkpointer
+{
+public:
+    std::shared_ptr<void> hold(const QString& dir)
+    {
+        const QString key = QDir(dir).absolutePath();
+        std::shared_ptr<Database> database;
+        {
+            std::lock_guard lock(mutex);
+            std::shared_ptr<Database>& entry = databases[key];
+            if (!entry)
+                entry = std::make_shared<Database>();
+            database = entry;
+            ++database->leases;
+            if (!running) {
+                running = true;
+                std::thread([this] { run(); }).detach();
+            }
+        }
+        {
+            std::lock_guard lock(database->mutex);
+            if (!database->db) {
+                try {
+                    database->db = openForCheckpoints(key);
+                } catch (...) {
+                    release(key, database);
+                    throw;
+                }
+            }
+        }
+        return std::shared_ptr<void>(database.get(), [this, key, database](void*) { release(key, database); });
+    }
+
+private:
+    void release(const QString& key, const std::shared_ptr<Database>& database)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (--database->leases > 0)
+                return;
+            databases.erase(key);
+        }
+        database->close();
+        wake.notify_one();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        while (!databases.empty()) {
+            wake.wait_for(lock, std::chrono::milliseconds(CheckpointIntervalMs));
+            std::vector<std::shared_ptr<Database>> now;
+            for (const auto& [key, database] : databases)
+                now.push_back(database);
+            lock.unlock();
+            for (const auto& database : now)
+                database->checkpoint();
+            lock.lock();
+        }
+        running = false;
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::map<QString, std::shared_ptr<Database>> databases;
+    bool running = false;
+};
+
+// Never destroyed: sessions may close while the process exits.
+Checkpointer& checkpointer()
+{
+    static auto* instance = new Checkpointer;
+    return *instance;
+}
+
+} // namespace
+
+std::shared_ptr<void> holdBackgroundCheckpoints(const QString& databaseDir)
+{
+    return checkpointer().hold(databaseDir);
+}
+
+} // namespace erp
