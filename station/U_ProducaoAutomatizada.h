@@ -175,7 +175,7 @@ private:
     std::optional<FiltroLog> filtroLogMostrado;
     // The log rows up to this id have been read for the grid.
     qint64 ultimoIdLogLido = 0;
-    static constexpr int IntervaloLinhasLogMs = 200;
+    static constexpr int IntervaloLinhasLogMs = 1000;
     QTimer* timerLinhasLog;
     std::chrono::steady_clock::time_point ultimaLeituraLinhas;
     std::unique_ptr<TThreadLeitura> threadAtual;
