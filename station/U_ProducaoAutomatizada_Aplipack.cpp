@@ -95,10 +95,10 @@ QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQu
     }
 
     const QString idAlfa = Copy(valor, 3, 7);
-    // A garbled text is an unread box, not a fault of the station.
+    // A garbled weight is a weight not read, not a fault of the station.
     double peso = 0;
     if (!TryStrToFloat(campoPeso(Copy(valor, 21, 5)), peso)) {
-        ciclo.vERRO = ErrosEstacao::ERROR_0023;
+        ciclo.vERRO = ErrosEstacao::ERROR_0002;
         return valor;
     }
     const QString gramas = FloatToStr(peso * 1000);

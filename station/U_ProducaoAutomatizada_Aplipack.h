@@ -54,7 +54,8 @@ namespace MensagemAplipack {
 // Turns one consumed Aplipack text (trimmed) into the reading string of the box, looking the
 // pre-label up by its id_alfa on aux and its line on linhaProducao (Q_LinhaProducao). Sets
 // ciclo.vERRO, vLinhaProducao and vImprimiEtiquetaErro; on an error the raw text is returned, so
-// that it is logged as the reading. A weight or product code that is not a number is ERROR_0023.
+// that it is logged as the reading. A weight that is not a number is ERROR_0002 (no weight read),
+// a product code that is not one ERROR_0023.
 QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao);
 
 // The weight field in grams: "1.250" gives "1250". Raises EConvertError when it is not a number.

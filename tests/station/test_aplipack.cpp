@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"inactiveLine", "01PE00601 001001006 18.50", "01PE00601 001001006 18.50",
                     ErrosEstacao::ERROR_0014, 6},
         CasoLeitura{"weightNoNumber", "01PE00201 001003006 1x.50", "01PE00201 001003006 1x.50",
-                    ErrosEstacao::ERROR_0023, 99},
-        CasoLeitura{"weightMissing", "01PE00201", "01PE00201", ErrosEstacao::ERROR_0023, 99},
+                    ErrosEstacao::ERROR_0002, 99},
+        CasoLeitura{"weightMissing", "01PE00201", "01PE00201", ErrosEstacao::ERROR_0002, 99},
         CasoLeitura{"productCodeNoNumber", "01PE00201 0010x3006 18.50", "01PE00201 0010x3006 18.50",
                     ErrosEstacao::ERROR_0023, 2}),
     [](const ::testing::TestParamInfo<CasoLeitura>& info) { return std::string(info.param.nome); });

@@ -126,21 +126,26 @@ TEST_F(AplipackStation, noLeidoIsError0023AndARepeatedTextIsConsumedOnce)
     EXPECT_EQ(valor("select count(*) from vorma_pcp.lote_entrada").toInt(), 1);
 }
 
-// A garbled text is an error turn logging the raw text; the next box is produced.
-TEST_F(AplipackStation, garbledTextsAreError0023TurnsAndTheNextBoxIsProduced)
+// A garbled text is an error turn logging the raw text: an unreadable weight is a weight not read,
+// another garbled field an unread text; the next box is produced.
+TEST_F(AplipackStation, garbledTextsAreErrorTurnsWithTheRawTextAndTheNextBoxIsProduced)
 {
     ASSERT_NO_FATAL_FAILURE(iniciar());
-    const QStringList garbled = {QStringLiteral("01PE00201 001003006 1x.50"), QStringLiteral("01PE00201"),
-                                 QStringLiteral("01PE00201 0010x3006 18.50"),
-                                 QStringLiteral("01PE00201 001003006 18.5.")};
-    for (int i = 0; i < garbled.size(); ++i) {
-        SCOPED_TRACE(garbled[i].toStdString());
-        enviar(garbled[i]);
+    const std::vector<std::pair<QString, QString>> garbled = {
+        {QStringLiteral("01PE00201 001003006 1x.50"), ErrosEstacao::ERROR_0002},
+        {QStringLiteral("01PE00201"), ErrosEstacao::ERROR_0002},
+        {QStringLiteral("01PE00201 0010x3006 18.50"), ErrosEstacao::ERROR_0023},
+        {QStringLiteral("01PE00201 001003006 18.5."), ErrosEstacao::ERROR_0002},
+    };
+    for (std::size_t i = 0; i < garbled.size(); ++i) {
+        const auto& [texto, erro] = garbled[i];
+        SCOPED_TRACE(texto.toStdString());
+        enviar(texto);
         ASSERT_TRUE(aguardarLinhas(i + 1));
         const auto log = linhas();
-        ASSERT_EQ(log.size(), std::size_t(i + 1));
-        EXPECT_EQ(log.back().mensagem, ErrosEstacao::ERROR_0023);
-        EXPECT_EQ(log.back().stringPlc, garbled[i]);
+        ASSERT_EQ(log.size(), i + 1);
+        EXPECT_EQ(log.back().mensagem, erro);
+        EXPECT_EQ(log.back().stringPlc, texto);
     }
     enviar(Caixa201);
     ASSERT_TRUE(aguardarLinhas(garbled.size() + 1));
@@ -222,7 +227,7 @@ TEST_F(AplipackStation, splitMessagesAreOneBoxEachAndAnIncompleteTextOneErrorTur
     aguardar([] { return false; }, 600);
     log = linhas();
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(log.back().mensagem, ErrosEstacao::ERROR_0023);
+    EXPECT_EQ(log.back().mensagem, ErrosEstacao::ERROR_0002) << "its weight was not read";
     EXPECT_EQ(log.back().stringPlc, incompleto);
 }
 
