@@ -4,6 +4,7 @@
 #include "tests/plugin/LoadedPlugin.h"
 #include "tests/plugin/ScreenWatcher.h"
 
+#include <QProcess>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QThread>
@@ -129,5 +130,28 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ClockCheckTest,
                                            ClockCase{-0.125 - kOneSecond, true, false},
                                            ClockCase{5.0 / 24, false, true},
                                            ClockCase{-5.0 / 24, false, true}));
+
+// A host sees the plug-in's C functions and nothing else of it, so that no symbol of the libraries
+// inside it can clash with the host's own.
+TEST(PluginSymbols, onlyTheCFunctionsAreExported)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(PLUGIN_PATH)});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    // The linker's own markers of the data segments are in every shared library.
+    const QStringList marcadores = {QStringLiteral("__bss_start"), QStringLiteral("_edata"), QStringLiteral("_end")};
+    QStringList exportados;
+    for (const QByteArray& linha : nm.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> campos = linha.simplified().split(' ');
+        if (campos.size() == 3 && !marcadores.contains(QString::fromLatin1(campos[2])))
+            exportados << QString::fromLatin1(campos[2]);
+    }
+    exportados.sort();
+    EXPECT_EQ(exportados, (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ProducaoAutomatizada"),
+                                       QStringLiteral("Ex_F_ProducaoAutomatizadaOpcoes"), QStringLiteral("LibExit"),
+                                       QStringLiteral("LibLastError")}))
+        << exportados.size() << " symbols exported";
+}
 
 } // namespace
