@@ -219,12 +219,20 @@ void TThreadLeitura::SepararLote(TTransacao& transacao)
 void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
 {
     TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros, &transacao};
-    const QString numeroCaixa =
-        Producao::CriarRegistroCaixa(ciclo, consultas, {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
-    Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
-    GravarLog(LogCiclo::Produzida(ciclo));
-    // The label job reads the box record on a connection of its own.
-    transacao.Confirmar();
+    QString numeroCaixa;
+    try {
+        numeroCaixa =
+            Producao::CriarRegistroCaixa(ciclo, consultas, {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
+        Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
+        GravarLog(LogCiclo::Produzida(ciclo));
+        // The label job reads the box record on a connection of its own.
+        transacao.Confirmar();
+    } catch (...) {
+        // The box rolls back with the turn: no log row may name it, or its pre-label would count
+        // as produced.
+        ciclo.vIdLoteEntrada = 0;
+        throw;
+    }
     ImprimirEtiquetaCaixa(1, numeroCaixa);
     if (vEsteira == Torfresma)
         ResponderEsteira(QStringLiteral("200: Transação OK"));

@@ -209,4 +209,47 @@ TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
     EXPECT_EQ(contagem.value(0).toInt(), 2) << "the fixture's row and the first box's";
 }
 
+// The box's success row cannot be written, so the turn ends on an exception and its box is
+// rolled back: the end-of-thread row names no box, and the pre-label, sent again once the thread
+// is back, is produced.
+TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
+{
+    QSqlDatabase direta = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gatilho"));
+    direta.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
+    ASSERT_TRUE(direta.open());
+    QSqlQuery gatilho(direta);
+    ASSERT_TRUE(gatilho.exec(QStringLiteral(
+        "CREATE TRIGGER recusa_log BEFORE INSERT ON producao_automatica "
+        "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'log recusado'); END")))
+        << gatilho.lastError().text().toStdString();
+
+    tela = TF_ProducaoAutomatizada::Create();
+    tela->show();
+    tela->cbReiniciaThread->setChecked(true);
+    ASSERT_TRUE(tela->SelecionarLinha(1));
+    ASSERT_TRUE(tela->Iniciar());
+    conectarEsteira();
+    contarEsperas();
+    const int antes = esperasAteAgora();
+    enviar(caixa(103, 1001, 20800));
+    ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); })) << "the thread is back";
+    EXPECT_EQ(caixas(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica pa "
+                                   "where pa.id_pre_etiqueta = 103 and pa.id_lote_entrada is not null and not exists (select 1 from "
+                                   "vorma_pcp.lote_entrada le where le.id_lote_entrada = pa.id_lote_entrada)"))
+                  .toInt(),
+              0)
+        << "a log row names a box that was rolled back";
+
+    ASSERT_TRUE(gatilho.exec(QStringLiteral("DROP TRIGGER recusa_log")));
+    // Weighed again: a text the same as the last one read is not a new box.
+    reconectarEsteira();
+    EXPECT_EQ(turno(caixa(103, 1001, 20850), transacaoOk), transacaoOk);
+    EXPECT_EQ(caixasDe(103), 1);
+    gatilho = QSqlQuery();
+    direta.close();
+    direta = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("gatilho"));
+}
+
 } // namespace
