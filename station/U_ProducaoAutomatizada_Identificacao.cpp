@@ -120,8 +120,7 @@ void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira)
         ciclo.vERRO = ErrosEstacao::ERROR_0010;
 }
 
-void DefinirProcessoEAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almoxarifadoProcesso,
-                                  TQuery* ordemProducao)
+void DefinirProcesso(TDadosCiclo& ciclo, TQuery& linhaProducao)
 {
     if (!ciclo.Sound())
         return;
@@ -136,19 +135,21 @@ void DefinirProcessoEAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, dou
         if (ciclo.Operacao == tipo)
             ciclo.Origem = origem;
     }
+    ciclo.producao = false;
+    ciclo.reprocessa = false;
+    ciclo.reimpressao = false;
+}
 
+void DefinirAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almoxarifadoProcesso,
+                         TQuery& ordemProducao)
+{
     TField& almoxarifadoLinha = linhaProducao.FieldByName(QStringLiteral("codigo_almoxarifado_producao"));
     if (almoxarifadoProcesso > 0)
         ciclo.codigo_almoxarifado = almoxarifadoProcesso;
     else if (!almoxarifadoLinha.IsNull())
         ciclo.codigo_almoxarifado = almoxarifadoLinha.AsFloat();
-    else if (ordemProducao && ordemProducao->Active())
-        ciclo.codigo_almoxarifado =
-            ordemProducao->FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
-
-    ciclo.producao = false;
-    ciclo.reprocessa = false;
-    ciclo.reimpressao = false;
+    else
+        ciclo.codigo_almoxarifado = ordemProducao.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
 }
 
 } // namespace Identificacao

@@ -20,10 +20,13 @@ void IdentificarPreEtiqueta(TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProduc
 // ERROR_0002, a piece count that is not a number ERROR_0010.
 void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira);
 
-// Process type and origin from the line, the warehouse of the box, the record flags.
-// almoxarifadoProcesso: CODIGO_ALMOXARIFADO of the screen's process row (0 when none);
-// ordemProducao: the order row of an earlier turn, or nullptr.
-void DefinirProcessoEAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almoxarifadoProcesso,
-                                  TQuery* ordemProducao);
+// Process type and origin from the line, the record flags.
+void DefinirProcesso(TDadosCiclo& ciclo, TQuery& linhaProducao);
+
+// The warehouse of the box: the screen's process warehouse when above 0 (almoxarifadoProcesso),
+// else the line's production warehouse when set, else the warehouse of the box's own order item
+// (ordemProducao: Q_OrdemProducao opened for this box).
+void DefinirAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almoxarifadoProcesso,
+                         TQuery& ordemProducao);
 
 } // namespace Identificacao

@@ -181,7 +181,7 @@ void TThreadLeitura::IdentificarCaixa()
 {
     Identificacao::IdentificarPreEtiqueta(ciclo, *Q_Aux, *Q_LinhaProducao);
     Identificacao::LerCamposLeitura(ciclo, vEsteira);
-    Identificacao::DefinirProcessoEAlmoxarifado(ciclo, *Q_LinhaProducao, almoxarifadoProcesso, nullptr);
+    Identificacao::DefinirProcesso(ciclo, *Q_LinhaProducao);
     if (ciclo.Sound() && (!ciclo.utiliza_rendimento.isValid() || ciclo.utiliza_rendimento.isNull() ||
                           ciclo.utiliza_rendimento.toString().isEmpty())) {
         const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
@@ -195,6 +195,8 @@ void TThreadLeitura::ResolverProduto()
         *Q_Aux,           *Q_Parametros,    *Q_LinhaProducao,   *Q_OrdemProducaoDefault,
         *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
     Resolucao::BuscarDadosProduto(ciclo, consultas, {codigoEmpresaLinha, idProcessoAtual});
+    if (ciclo.Sound())
+        Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, almoxarifadoProcesso, *Q_OrdemProducao);
     if (ciclo.Sound())
         Pecas::VerificarLimites(ciclo);
     if (ciclo.Sound())

@@ -47,7 +47,7 @@ protected:
         ASSERT_NO_THROW({
             Identificacao::IdentificarPreEtiqueta(ciclo, aux, linhaProducao);
             Identificacao::LerCamposLeitura(ciclo, esteira);
-            Identificacao::DefinirProcessoEAlmoxarifado(ciclo, linhaProducao, 0, nullptr);
+            Identificacao::DefinirProcesso(ciclo, linhaProducao);
         });
     }
 

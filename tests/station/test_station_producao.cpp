@@ -231,6 +231,27 @@ TEST_F(ProducaoCaixa, productWithoutAnOrderOnTheLineIsRefused)
 
 // The item's own planned quantity closes it (the tolerance does not count); the next box of the
 // product goes to another active item of the line, or finds no order.
+// A line without a production warehouse: each box goes to the warehouse of its own order's item
+// (its material's), also the first box of a new thread and a box after one of another product.
+TEST_F(ProducaoCaixa, lineWithoutWarehouseBooksEachBoxIntoItsOwnItemsWarehouse)
+{
+    semLotes();
+    exec("update vorma_pcp.linha_producao set codigo_almoxarifado_producao = null where id_linha_producao = 1");
+    exec("update vorma_mat.material set codigo_almoxarifado = 20 where codigo_material = 5002");
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_EQ(turno(caixa(104, 1002, 25800), transacaoOk), transacaoOk);
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    TQuery caixas;
+    caixas.SQL().Add("select codigo_almoxarifado from vorma_pcp.lote_entrada order by id_lote_entrada");
+    caixas.Open();
+    QStringList almoxarifados;
+    for (; !caixas.Eof(); caixas.Next())
+        almoxarifados << caixas.Fields(0).AsString();
+    EXPECT_EQ(almoxarifados.join(u','), QStringLiteral("10,20,10"));
+}
+
 TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
 {
     semLotes();
