@@ -370,6 +370,11 @@ void TThreadLeitura::ResponderEsteira(const QString& texto)
 
 void TThreadLeitura::FecharDispositivos()
 {
+    // The PLC is told first that the station no longer takes boxes.
+    if (opc && opc->Conectado()) {
+        opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"));
+        opc->DesconectarOPC();
+    }
     FecharPorta(ComPortLeitor.get());
     FecharPorta(ComPortBalanca);
     FecharPorta(ssClientBalanca.get());
@@ -381,13 +386,6 @@ void TThreadLeitura::FecharDispositivos()
 
 void TThreadLeitura::DesconectarThread()
 {
-    if (vEsteira == Asuan) {
-        if (opc) {
-            opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"));
-            opc->DesconectarOPC();
-        }
-        return;
-    }
     pesagemAtiva = false;
     FecharDispositivos();
 }

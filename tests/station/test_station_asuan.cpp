@@ -1,4 +1,5 @@
 #include "AsuanFixture.h"
+#include "erp/Session.h"
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 
@@ -103,6 +104,22 @@ TEST_F(AsuanStation, stopDuringAPlcOutageEndsTheThreadWithinTwoSeconds)
     ASSERT_TRUE(tela->Parar());
     tela->close(); // waits for the thread's end
     EXPECT_LT(parada.elapsed(), 2000);
+}
+
+// The link comes back but the database is gone: the thread ends on the failed log row, and the
+// PLC, which kept its memory through the outage, is told that the station is no longer ready.
+TEST_F(AsuanStation, threadEndingOnAnExceptionLowersTheReadyItem)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const quint16 porta = plc.port();
+    plc.stop();
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
+    ASSERT_EQ(plc.value(QStringLiteral("Esteira.Pronto")), QStringLiteral("1"));
+    erp::disconnectSessions(erp.dir());
+    ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
+    ASSERT_TRUE(aguardar([&] { return tela->ThreadAtual() == nullptr; }));
+    EXPECT_TRUE(aguardar([&] { return plc.value(QStringLiteral("Esteira.Pronto")) == QStringLiteral("0"); }));
 }
 
 } // namespace
