@@ -416,9 +416,16 @@ void TF_ProducaoAutomatizada::SetIntervaloRenovacao(int msecs)
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
     if (btnInicio->text() == CaptionIniciar) {
-        if (iniciando || !criarThread())
+        if (iniciando)
             return;
-        AlterarEstadoProcesso(true);
+        const bool criada = criarThread();
+        if (fechamentoPedido) {
+            // Closed while the start waited for the old thread: the new one never runs.
+            close();
+            return;
+        }
+        if (criada)
+            AlterarEstadoProcesso(true);
     } else {
         vReiniciaThread = false;
         AlterarEstadoProcesso(false);
@@ -623,6 +630,13 @@ void TF_ProducaoAutomatizada::FormClose()
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event)
 {
+    // The start is waiting for the old thread and will use the screen afterwards: it closes it
+    // once the hand-over is over.
+    if (iniciando) {
+        fechamentoPedido = true;
+        event->ignore();
+        return;
+    }
     Guarded([this] { FormClose(); });
     event->accept();
 }

@@ -183,6 +183,7 @@ private:
     std::atomic<bool> reiniciaThreadMarcado{false};
     int intervaloRenovacao = 1500000;
     bool iniciando = false;
+    bool fechamentoPedido = false; // a close came while the start waited
     bool fechada = false;
 };
 

@@ -175,6 +175,43 @@ TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
     QSqlDatabase::removeDatabase(QStringLiteral("outra"));
 }
 
+// "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
+// schema; the screen is closed during that wait. The close takes effect once the hand-over is over:
+// no thread is left running and the screen goes away.
+TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
+{
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+
+    QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra"));
+    outra.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
+    ASSERT_TRUE(outra.open());
+    {
+        QSqlQuery bloqueio(outra);
+        ASSERT_TRUE(bloqueio.exec(QStringLiteral("BEGIN IMMEDIATE"))) << bloqueio.lastError().text().toStdString();
+    }
+    enviar(caixa(103, 1001, 20800));
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(tela->Parar());
+
+    QTimer fechar;
+    fechar.setSingleShot(true);
+    QObject::connect(&fechar, &QTimer::timeout, [this] { tela->close(); });
+    fechar.start(200);
+    QTimer liberar;
+    liberar.setSingleShot(true);
+    QObject::connect(&liberar, &QTimer::timeout, [&] { outra.commit(); });
+    liberar.start(600);
+    tela->btnInicio->click();
+    EXPECT_FALSE(fechar.isActive()) << "the close came during the wait";
+    EXPECT_TRUE(aguardar([&] { return tela.isNull(); })) << "the screen went away";
+    EXPECT_EQ(caixasDe(103), 1) << "the old thread's turn ended";
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+}
+
 // The database connection is lost (the server went away): the reading thread's next statement
 // fails, it ends and says so in the log, the screen shows "Parado" and the program goes on.
 TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
