@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSocket, "devices.socket")
@@ -40,6 +40,14 @@ int abrirDispositivo(const QString& caminho)
 bool travar(int descritor)
 {
     return ::flock(descritor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// "COMn" in any case; the number is the first capture.
+QRegularExpressionMatch numeroPortaCom(const QString& nome)
+{
+    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return com.match(nome);
 }
 
 QString textoStopBits(TComPort::TStopBits valor)
@@ -99,6 +107,11 @@ TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni)
     return mapa;
 }
 
+bool NomePortaCom(const QString& nome)
+{
+    return numeroPortaCom(nome.trimmed()).hasMatch();
+}
+
 QString CaminhoDispositivoSerial(const QString& nome)
 {
     const QString limpo = nome.trimmed();
@@ -107,9 +120,7 @@ QString CaminhoDispositivoSerial(const QString& nome)
         caminho = limpo;
     } else {
         const TMapaPortasSerial mapa = MapaPortasSerial();
-        static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        const auto encontrado = com.match(limpo);
+        const auto encontrado = numeroPortaCom(limpo);
         if (mapa.nomes.contains(limpo.toUpper()))
             caminho = mapa.nomes.value(limpo.toUpper());
         else if (encontrado.hasMatch())

@@ -51,6 +51,8 @@ void SetMapaPortasSerial(const TMapaPortasSerial& mapa);
 // Reads the map from the section [SerialPorts] of an INI file: "Pattern", "Offset", and "COMn=path"
 // entries; keys that are missing keep their default.
 TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni);
+// Whether the name is a COM name ("COM3", in any case).
+bool NomePortaCom(const QString& nome);
 // The device path of a port name, its symbolic links resolved when it exists.
 QString CaminhoDispositivoSerial(const QString& nome);
 

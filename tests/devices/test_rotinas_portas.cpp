@@ -402,10 +402,12 @@ TEST(MapaPortasSerial, namesBecomeDevicePaths)
         QSettings ini(arquivo, QSettings::IniFormat);
         ini.setValue(QStringLiteral("SerialPorts/Pattern"), QStringLiteral("/dev/ttyUSB%1"));
         ini.setValue(QStringLiteral("SerialPorts/COM9"), QStringLiteral("/dev/ttyACM0"));
+        ini.setValue(QStringLiteral("SerialPorts/Balanca"), QStringLiteral("/dev/ttyUSB1"));
     }
     SetMapaPortasSerial(CarregarMapaPortasSerial(arquivo));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB2"));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com9")), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("balanca")), QStringLiteral("/dev/ttyUSB1"));
     SetMapaPortasSerial(TMapaPortasSerial());
 }
 
