@@ -126,7 +126,7 @@ QString CaminhoDispositivoSerial(const QString& nome)
         else if (encontrado.hasMatch())
             caminho = mapa.modelo.arg(encontrado.captured(1).toInt() + mapa.deslocamento);
         else
-            caminho = QStringLiteral("/dev/") + limpo;
+            caminho = mapa.pasta + u'/' + limpo;
     }
     const QString canonico = QFileInfo(caminho).canonicalFilePath();
     return canonico.isEmpty() ? caminho : canonico;

@@ -38,12 +38,13 @@ public:
 
 // How a port name stored in the ERP becomes a device path. A name that starts with "/" is a path;
 // a name listed in `nomes` (upper case) takes its path; "COMn" becomes `modelo` with n + deslocamento
-// in place of "%1" ("COM1" is /dev/ttyS0 by default); any other name is taken under /dev.
+// in place of "%1" ("COM1" is /dev/ttyS0 by default); any other name is taken under `pasta`.
 struct TMapaPortasSerial
 {
     QString modelo = QStringLiteral("/dev/ttyS%1");
     int deslocamento = -1;
     QMap<QString, QString> nomes;
+    QString pasta = QStringLiteral("/dev");
 };
 
 TMapaPortasSerial MapaPortasSerial();
