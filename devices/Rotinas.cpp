@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <algorithm>
@@ -256,6 +258,28 @@ void TestarPortaBalanca(TComPort* Porta, const QString& Nome, QString& Lido)
     }
 }
 
+QStringList PortasProcuraBalanca(const QString& pastaDispositivos)
+{
+    QStringList nomes;
+    for (int numero = 1; numero <= 20; ++numero)
+        nomes.append(QStringLiteral("COM") + QString::number(numero));
+    // USB adapters, how scales are mostly attached now
+    const QDir pasta(pastaDispositivos);
+    for (const QString& prefixo : {QStringLiteral("ttyUSB"), QStringLiteral("ttyACM")}) {
+        const QRegularExpression nome(QStringLiteral("^%1(\\d+)$").arg(prefixo));
+        QList<std::pair<int, QString>> encontrados;
+        for (const QString& entrada : pasta.entryList({prefixo + u'*'}, QDir::System | QDir::Files)) {
+            const auto numero = nome.match(entrada);
+            if (numero.hasMatch() && QFileInfo::exists(pasta.filePath(entrada)))
+                encontrados.append({numero.captured(1).toInt(), entrada});
+        }
+        std::sort(encontrados.begin(), encontrados.end());
+        for (const auto& encontrado : encontrados)
+            nomes.append(encontrado.second);
+    }
+    return nomes;
+}
+
 void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta)
 {
     if (Parametros.detectar_porta_serial != 1)
@@ -263,8 +287,9 @@ void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort
     QString encontrada;
     QString lido;
     TestarPortaBalanca(Porta, Porta->Port, lido);
-    for (int numero = 1; lido.isEmpty() && numero <= 20; ++numero) {
-        encontrada = QStringLiteral("COM") + QString::number(numero);
+    const QStringList candidatas = PortasProcuraBalanca(MapaPortasSerial().pasta);
+    for (auto nome = candidatas.cbegin(); lido.isEmpty() && nome != candidatas.cend(); ++nome) {
+        encontrada = *nome;
         TestarPortaBalanca(Porta, encontrada, lido);
     }
     if (lido.isEmpty()) {

@@ -277,7 +277,8 @@ private:
 };
 
 // The demo station's default scale item 1 said to be on COM3, which does not exist; COM1 and COM2
-// are pseudo-terminals, the scale answers on COM2; COM4 to COM20 do not exist.
+// are pseudo-terminals, the scale answers on COM2; COM4 to COM20 do not exist, nor does any device
+// in the device folder.
 class LocalizarPortaBalancaTest : public DemoPlantFixture
 {
 protected:
@@ -287,6 +288,7 @@ protected:
         mapa.modelo = pastaVazia.path() + QStringLiteral("/ttyS%1");
         mapa.nomes.insert(QStringLiteral("COM1"), silenciosa.A());
         mapa.nomes.insert(QStringLiteral("COM2"), comBalanca.A());
+        mapa.pasta = dispositivos.path();
         SetMapaPortasSerial(mapa);
         qputenv("TMPDIR", pastaVazia.path().toLocal8Bit());
     }
@@ -316,6 +318,7 @@ protected:
 
     QByteArray tmpdirAnterior;
     QTemporaryDir pastaVazia;
+    QTemporaryDir dispositivos;
     PseudoTerminal silenciosa;
     PseudoTerminal comBalanca;
 };
@@ -336,6 +339,33 @@ TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnTheSecondPortIsStoredAndLeftOp
     EXPECT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0).PortaComunicacao,
               QStringLiteral("COM2"));
+}
+
+// A scale on a USB adapter: COM2 is gone, ttyUSB0 is silent and the scale answers on ttyACM0, whose
+// name is stored as it is and opens the scale the next time.
+TEST_F(LocalizarPortaBalancaTest, scaleOnAUsbDeviceIsFoundAfterTheComPortsAndStoredByName)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    TMapaPortasSerial mapa = MapaPortasSerial();
+    mapa.nomes.remove(QStringLiteral("COM2"));
+    SetMapaPortasSerial(mapa);
+    ASSERT_TRUE(QFile::link(silenciosa.A(), dispositivos.filePath(QStringLiteral("ttyUSB0"))));
+    ASSERT_TRUE(QFile::link(comBalanca.A(), dispositivos.filePath(QStringLiteral("ttyACM0"))));
+    BalancaContinua balanca(comBalanca);
+    const auto p = carregar(QStringLiteral("COM3"), 1);
+    TComPort porta;
+    porta.Port = p.PortaComunicacao;
+
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(portaGravada(), QStringLiteral("ttyACM0"));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_EQ(porta.Port, QStringLiteral("ttyACM0"));
+
+    const auto gravada = CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0);
+    EXPECT_EQ(gravada.PortaComunicacao, QStringLiteral("ttyACM0"));
+    EXPECT_TRUE(AbrirPortaBalanca(&porta, gravada));
+    EXPECT_TRUE(porta.ReadStr(1024, 2000).contains("S 020800"));
 }
 
 TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnItsConfiguredPortStoresNothing)
@@ -409,6 +439,28 @@ TEST(MapaPortasSerial, namesBecomeDevicePaths)
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com9")), QStringLiteral("/dev/ttyACM0"));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("balanca")), QStringLiteral("/dev/ttyUSB1"));
     SetMapaPortasSerial(TMapaPortasSerial());
+}
+
+// The COM names first, as always; then the USB adapters found in the device folder, ttyUSB before
+// ttyACM, each in number order. Other names and links to nothing are left out.
+TEST(PortasProcuraBalanca, comNamesThenUsbThenAcmDevicesInNumberOrder)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    QTemporaryDir pasta;
+    for (const char* nome : {"ttyACM1", "ttyUSB10", "ttyS0", "ttyUSB2", "ttyACM0", "ttyUSB0", "ttyUSB",
+                             "ttyUSBx", "TTYUSB1", "console"})
+        ASSERT_TRUE(QFile::link(pty.A(), pasta.filePath(QLatin1String(nome))));
+    ASSERT_TRUE(
+        QFile::link(pasta.filePath(QStringLiteral("nada")), pasta.filePath(QStringLiteral("ttyUSB3"))));
+
+    QStringList com;
+    for (int numero = 1; numero <= 20; ++numero)
+        com.append(QStringLiteral("COM%1").arg(numero));
+    const QStringList usb{QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB2"), QStringLiteral("ttyUSB10"),
+                          QStringLiteral("ttyACM0"), QStringLiteral("ttyACM1")};
+    EXPECT_EQ(PortasProcuraBalanca(pasta.path()), com + usb);
+    EXPECT_EQ(PortasProcuraBalanca(pasta.filePath(QStringLiteral("sem-pasta"))), com);
 }
 
 // A peer that vanishes without closing is noticed within seconds: keepalive is on, with short
