@@ -62,6 +62,18 @@ QString textoStopBits(TComPort::TStopBits valor)
     }
 }
 
+// Why the stop bits cannot be set with those data bits, or empty. POSIX sets 1.5 stop bits as two
+// with 5 data bits, which a UART then sends as 1.5; so neither 1.5 with more data bits nor two with
+// 5 can be had.
+QString paradaImpossivel(TComPort::TStopBits parada, int dados)
+{
+    if (parada == TComPort::sbOne5StopBits && dados != 5)
+        return QStringLiteral("1.5 stop bits need 5 data bits, not %1").arg(dados);
+    if (parada == TComPort::sbTwoStopBits && dados == 5)
+        return QStringLiteral("2 stop bits with 5 data bits are sent as 1.5");
+    return {};
+}
+
 // A peer that vanished without closing is noticed within about five seconds: first probe after 2 s
 // of quiet, then every second, three unanswered probes end the connection.
 void ativarKeepAlive(QAbstractSocket& socket)
@@ -164,6 +176,8 @@ void TComPort::Open()
     if (Connected())
         return;
     const QString caminho = CaminhoDispositivoSerial(Port);
+    if (const QString motivo = paradaImpossivel(StopBits, DataBits); !motivo.isEmpty())
+        throw EComPort(QStringLiteral("Unable to open com port %1 (%2): %3").arg(Port, caminho, motivo));
     const int descritor = abrirDispositivo(caminho);
     if (descritor < 0 || !travar(descritor)) {
         if (descritor >= 0)
@@ -194,7 +208,7 @@ void TComPort::aplicarConfiguracao()
 {
     porta.setBaudRate(BaudRate);
     porta.setDataBits(static_cast<QSerialPort::DataBits>(DataBits));
-    // POSIX has no 1.5 stop bits: a UART sends 1.5 when asked for two with 5 data bits.
+    // 1.5 is set as two (see paradaImpossivel): Qt's OneAndHalfStop sets one stop bit on Unix.
     porta.setStopBits(StopBits == sbOneStopBit ? QSerialPort::OneStop : QSerialPort::TwoStop);
     static const QSerialPort::Parity paridades[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                     QSerialPort::EvenParity, QSerialPort::MarkParity,

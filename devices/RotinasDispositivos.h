@@ -100,8 +100,9 @@ public:
     TFlowControl FlowControl = fcNone;
 
     bool Connected() const;
-    // Opens the device of Port with the settings; raises EComPort when it does not exist or is
-    // busy. Takes the device lock for as long as the port is open.
+    // Opens the device of Port with the settings; raises EComPort when it does not exist, is busy,
+    // or the stop bits cannot be set with the data bits (1.5 needs 5, two cannot have 5). Takes the
+    // device lock for as long as the port is open.
     void Open();
     void Close();
     void ClearBuffer(bool entrada, bool saida);

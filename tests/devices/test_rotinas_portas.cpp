@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 
 namespace {
@@ -462,6 +463,63 @@ TEST(PortasProcuraBalanca, comNamesThenUsbThenAcmDevicesInNumberOrder)
     EXPECT_EQ(PortasProcuraBalanca(pasta.path()), com + usb);
     EXPECT_EQ(PortasProcuraBalanca(pasta.filePath(QStringLiteral("sem-pasta"))), com);
 }
+
+struct CasoParada
+{
+    TComPort::TStopBits parada;
+    int dados;
+    bool abre;
+    bool cstopb; // when it opens
+};
+
+void PrintTo(const CasoParada& caso, std::ostream* os)
+{
+    static const char* const nomes[] = {"1", "1.5", "2"};
+    *os << nomes[caso.parada] << " stop bits, " << caso.dados << " data bits";
+}
+
+class StopBitsTest : public ::testing::TestWithParam<CasoParada>
+{
+};
+
+// POSIX sets 1.5 stop bits as two with 5 data bits (what a UART then sends); with more data bits 1.5
+// cannot be had, nor can two with 5, so the port refuses to open rather than send something else. A
+// pseudo-terminal keeps CSTOPB as set (it forces 8 data bits, so those cannot be read back).
+TEST_P(StopBitsTest, portOpensWithThatSettingOrNotAtAll)
+{
+    const CasoParada& caso = GetParam();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    porta.StopBits = caso.parada;
+    porta.DataBits = caso.dados;
+    if (!caso.abre) {
+        try {
+            porta.Open();
+            ADD_FAILURE() << "the port opened";
+        } catch (const EComPort& erro) {
+            EXPECT_TRUE(erro.Message().contains(QStringLiteral("stop bits"))) << erro.what();
+        }
+        EXPECT_FALSE(porta.Connected());
+        EXPECT_TRUE(PortaExiste(pty.A()));
+        return;
+    }
+    porta.Open();
+    ASSERT_TRUE(porta.Connected());
+    termios atributos{};
+    ASSERT_EQ(::tcgetattr(porta.serial().handle(), &atributos), 0);
+    EXPECT_EQ((atributos.c_cflag & CSTOPB) != 0, caso.cstopb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, StopBitsTest,
+                         ::testing::Values(CasoParada{TComPort::sbOneStopBit, 8, true, false},
+                                           CasoParada{TComPort::sbOneStopBit, 5, true, false},
+                                           CasoParada{TComPort::sbTwoStopBits, 7, true, true},
+                                           CasoParada{TComPort::sbOne5StopBits, 5, true, true},
+                                           CasoParada{TComPort::sbOne5StopBits, 6, false, false},
+                                           CasoParada{TComPort::sbOne5StopBits, 8, false, false},
+                                           CasoParada{TComPort::sbTwoStopBits, 5, false, false}));
 
 // A peer that vanishes without closing is noticed within seconds: keepalive is on, with short
 // intervals, on every connection the client makes.
