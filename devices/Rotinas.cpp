@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <algorithm>
 #include <iterator>
+
+Q_LOGGING_CATEGORY(lcSerial, "devices.serial")
 
 namespace {
 
@@ -43,6 +46,12 @@ void avisarPortaInexistente(const QString& porta)
 {
     advertir(QStringLiteral("Porta de Comunicação parametrizada ") + entreAspas(porta) +
              QStringLiteral(" não existe ou está indisponível."));
+}
+
+// The opening routines answer false without a message; the reason goes to the log.
+void naoAberta(const char* dispositivo, const EComPort& erro)
+{
+    qCWarning(lcSerial).noquote() << dispositivo << "port not opened:" << erro.Message();
 }
 
 void avisarDispositivoDesconhecido()
@@ -103,6 +112,9 @@ bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& p
         porta.Open();
         porta.ClearBuffer(true, true);
         return true;
+    } catch (const EComPort& erro) {
+        naoAberta("scale", erro);
+        return false;
     } catch (...) {
         return false;
     }
@@ -191,6 +203,9 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
         porta->Open();
         porta->ClearBuffer(true, true);
         return true;
+    } catch (const EComPort& erro) {
+        naoAberta("reader", erro);
+        return false;
     } catch (...) {
         return false;
     }

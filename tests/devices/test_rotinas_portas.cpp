@@ -172,6 +172,41 @@ TEST_F(PortasTest, scalePortThatIsMissingOrBusyIsReported)
     EXPECT_EQ(presenter->messages().front().request.caption, QStringLiteral(".:: Advertência ::."));
 }
 
+// Stop bits that cannot be set keep the scale and the reader closed, with the reason in the log.
+TEST_F(PortasTest, stopBitsThatCannotBeSetLeaveThePortClosedAndAreLogged)
+{
+    instalarPresenter();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    auto p = parametrosSerial(pty.A());
+    p.BitsParada = 1.5;
+    p.BitsDados = 8;
+    p.PortaComunicacaoLeitor = pty.A();
+    p.BitsParadaLeitor = 2;
+    p.BitsDadosLeitor = 5;
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+            if (tipo == QtWarningMsg && qstrcmp(contexto.category, "devices.serial") == 0)
+                avisos << texto;
+        });
+    TComPort balanca;
+    TComPort leitor;
+    const bool balancaAberta = AbrirPortaBalanca(&balanca, p);
+    const bool leitorAberto = AbrirPortaLeitor(&leitor, nullptr, p);
+    qInstallMessageHandler(anterior);
+
+    EXPECT_FALSE(balancaAberta || balanca.Connected());
+    EXPECT_FALSE(leitorAberto || leitor.Connected());
+    ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("scale port not opened:")));
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("1.5 stop bits need 5 data bits, not 8")));
+    EXPECT_TRUE(avisos[1].startsWith(QStringLiteral("reader port not opened:")));
+    EXPECT_TRUE(avisos[1].endsWith(QStringLiteral("2 stop bits with 5 data bits are sent as 1.5")));
+    EXPECT_TRUE(mensagens().empty());
+}
+
 TEST_F(PortasTest, deviceOfAnotherKindIsRefused)
 {
     instalarPresenter();
