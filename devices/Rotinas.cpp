@@ -5,10 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <algorithm>
 #include <iterator>
+
+Q_LOGGING_CATEGORY(lcSerial, "devices.serial")
 
 namespace {
 
@@ -41,6 +46,12 @@ void avisarPortaInexistente(const QString& porta)
 {
     advertir(QStringLiteral("Porta de Comunicação parametrizada ") + entreAspas(porta) +
              QStringLiteral(" não existe ou está indisponível."));
+}
+
+// The opening routines answer false without a message; the reason goes to the log.
+void naoAberta(const char* dispositivo, const EComPort& erro)
+{
+    qCWarning(lcSerial).noquote() << dispositivo << "port not opened:" << erro.Message();
 }
 
 void avisarDispositivoDesconhecido()
@@ -101,6 +112,9 @@ bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& p
         porta.Open();
         porta.ClearBuffer(true, true);
         return true;
+    } catch (const EComPort& erro) {
+        naoAberta("scale", erro);
+        return false;
     } catch (...) {
         return false;
     }
@@ -189,6 +203,9 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
         porta->Open();
         porta->ClearBuffer(true, true);
         return true;
+    } catch (const EComPort& erro) {
+        naoAberta("reader", erro);
+        return false;
     } catch (...) {
         return false;
     }
@@ -256,6 +273,28 @@ void TestarPortaBalanca(TComPort* Porta, const QString& Nome, QString& Lido)
     }
 }
 
+QStringList PortasProcuraBalanca(const QString& pastaDispositivos)
+{
+    QStringList nomes;
+    for (int numero = 1; numero <= 20; ++numero)
+        nomes.append(QStringLiteral("COM") + QString::number(numero));
+    // USB adapters, how scales are mostly attached now
+    const QDir pasta(pastaDispositivos);
+    for (const QString& prefixo : {QStringLiteral("ttyUSB"), QStringLiteral("ttyACM")}) {
+        const QRegularExpression nome(QStringLiteral("^%1(\\d+)$").arg(prefixo));
+        QList<std::pair<int, QString>> encontrados;
+        for (const QString& entrada : pasta.entryList({prefixo + u'*'}, QDir::System | QDir::Files)) {
+            const auto numero = nome.match(entrada);
+            if (numero.hasMatch() && QFileInfo::exists(pasta.filePath(entrada)))
+                encontrados.append({numero.captured(1).toInt(), entrada});
+        }
+        std::sort(encontrados.begin(), encontrados.end());
+        for (const auto& encontrado : encontrados)
+            nomes.append(encontrado.second);
+    }
+    return nomes;
+}
+
 void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta)
 {
     if (Parametros.detectar_porta_serial != 1)
@@ -263,8 +302,9 @@ void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort
     QString encontrada;
     QString lido;
     TestarPortaBalanca(Porta, Porta->Port, lido);
-    for (int numero = 1; lido.isEmpty() && numero <= 20; ++numero) {
-        encontrada = QStringLiteral("COM") + QString::number(numero);
+    const QStringList candidatas = PortasProcuraBalanca(MapaPortasSerial().pasta);
+    for (auto nome = candidatas.cbegin(); lido.isEmpty() && nome != candidatas.cend(); ++nome) {
+        encontrada = *nome;
         TestarPortaBalanca(Porta, encontrada, lido);
     }
     if (lido.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The station's port routines. Devices are TComPort, TClientSocket or QTcpServer objects passed as
 // QObject* (see RotinasDispositivos.h); they are used on the user-interface thread. Messages go
@@ -40,8 +41,13 @@ bool AguardarConexao(TClientSocket* Socket);
 // or empty (also when the device cannot be opened).
 void TestarPortaBalanca(TComPort* Porta, const QString& Nome, QString& Lido);
 
-// When the parameters ask for it, searches the scale on the port's current name and then COM1 to
-// COM20, stores the port found for the scale item, and leaves the port open on it.
+// The names the scale port search tries after the port's current name: COM1 to COM20, then the
+// ttyUSB and then the ttyACM devices found in pastaDispositivos, each in number order.
+QStringList PortasProcuraBalanca(const QString& pastaDispositivos);
+
+// When the parameters ask for it, searches the scale on the port's current name and then on the
+// names of PortasProcuraBalanca in the port map's device folder, stores the port found for the
+// scale item, and leaves the port open on it.
 void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta);
 
 // Stores the serial port of the record's scale item in the ERP.

@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSocket, "devices.socket")
@@ -42,6 +42,14 @@ bool travar(int descritor)
     return ::flock(descritor, LOCK_EX | LOCK_NB) == 0;
 }
 
+// "COMn" in any case; the number is the first capture.
+QRegularExpressionMatch numeroPortaCom(const QString& nome)
+{
+    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return com.match(nome);
+}
+
 QString textoStopBits(TComPort::TStopBits valor)
 {
     switch (valor) {
@@ -52,6 +60,18 @@ QString textoStopBits(TComPort::TStopBits valor)
     default:
         return QStringLiteral("1");
     }
+}
+
+// Why the stop bits cannot be set with those data bits, or empty. POSIX sets 1.5 stop bits as two
+// with 5 data bits, which a UART then sends as 1.5; so neither 1.5 with more data bits nor two with
+// 5 can be had.
+QString paradaImpossivel(TComPort::TStopBits parada, int dados)
+{
+    if (parada == TComPort::sbOne5StopBits && dados != 5)
+        return QStringLiteral("1.5 stop bits need 5 data bits, not %1").arg(dados);
+    if (parada == TComPort::sbTwoStopBits && dados == 5)
+        return QStringLiteral("2 stop bits with 5 data bits are sent as 1.5");
+    return {};
 }
 
 // A peer that vanished without closing is noticed within about five seconds: first probe after 2 s
@@ -99,6 +119,11 @@ TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni)
     return mapa;
 }
 
+bool NomePortaCom(const QString& nome)
+{
+    return numeroPortaCom(nome.trimmed()).hasMatch();
+}
+
 QString CaminhoDispositivoSerial(const QString& nome)
 {
     const QString limpo = nome.trimmed();
@@ -107,15 +132,13 @@ QString CaminhoDispositivoSerial(const QString& nome)
         caminho = limpo;
     } else {
         const TMapaPortasSerial mapa = MapaPortasSerial();
-        static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        const auto encontrado = com.match(limpo);
+        const auto encontrado = numeroPortaCom(limpo);
         if (mapa.nomes.contains(limpo.toUpper()))
             caminho = mapa.nomes.value(limpo.toUpper());
         else if (encontrado.hasMatch())
             caminho = mapa.modelo.arg(encontrado.captured(1).toInt() + mapa.deslocamento);
         else
-            caminho = QStringLiteral("/dev/") + limpo;
+            caminho = mapa.pasta + u'/' + limpo;
     }
     const QString canonico = QFileInfo(caminho).canonicalFilePath();
     return canonico.isEmpty() ? caminho : canonico;
@@ -153,6 +176,8 @@ void TComPort::Open()
     if (Connected())
         return;
     const QString caminho = CaminhoDispositivoSerial(Port);
+    if (const QString motivo = paradaImpossivel(StopBits, DataBits); !motivo.isEmpty())
+        throw EComPort(QStringLiteral("Unable to open com port %1 (%2): %3").arg(Port, caminho, motivo));
     const int descritor = abrirDispositivo(caminho);
     if (descritor < 0 || !travar(descritor)) {
         if (descritor >= 0)
@@ -183,7 +208,7 @@ void TComPort::aplicarConfiguracao()
 {
     porta.setBaudRate(BaudRate);
     porta.setDataBits(static_cast<QSerialPort::DataBits>(DataBits));
-    // POSIX has no 1.5 stop bits: a UART sends 1.5 when asked for two with 5 data bits.
+    // 1.5 is set as two (see paradaImpossivel): Qt's OneAndHalfStop sets one stop bit on Unix.
     porta.setStopBits(StopBits == sbOneStopBit ? QSerialPort::OneStop : QSerialPort::TwoStop);
     static const QSerialPort::Parity paridades[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                     QSerialPort::EvenParity, QSerialPort::MarkParity,

@@ -38,12 +38,13 @@ public:
 
 // How a port name stored in the ERP becomes a device path. A name that starts with "/" is a path;
 // a name listed in `nomes` (upper case) takes its path; "COMn" becomes `modelo` with n + deslocamento
-// in place of "%1" ("COM1" is /dev/ttyS0 by default); any other name is taken under /dev.
+// in place of "%1" ("COM1" is /dev/ttyS0 by default); any other name is taken under `pasta`.
 struct TMapaPortasSerial
 {
     QString modelo = QStringLiteral("/dev/ttyS%1");
     int deslocamento = -1;
     QMap<QString, QString> nomes;
+    QString pasta = QStringLiteral("/dev");
 };
 
 TMapaPortasSerial MapaPortasSerial();
@@ -51,6 +52,8 @@ void SetMapaPortasSerial(const TMapaPortasSerial& mapa);
 // Reads the map from the section [SerialPorts] of an INI file: "Pattern", "Offset", and "COMn=path"
 // entries; keys that are missing keep their default.
 TMapaPortasSerial CarregarMapaPortasSerial(const QString& arquivoIni);
+// Whether the name is a COM name ("COM3", in any case).
+bool NomePortaCom(const QString& nome);
 // The device path of a port name, its symbolic links resolved when it exists.
 QString CaminhoDispositivoSerial(const QString& nome);
 
@@ -97,8 +100,9 @@ public:
     TFlowControl FlowControl = fcNone;
 
     bool Connected() const;
-    // Opens the device of Port with the settings; raises EComPort when it does not exist or is
-    // busy. Takes the device lock for as long as the port is open.
+    // Opens the device of Port with the settings; raises EComPort when it does not exist, is busy,
+    // or the stop bits cannot be set with the data bits (1.5 needs 5, two cannot have 5). Takes the
+    // device lock for as long as the port is open.
     void Open();
     void Close();
     void ClearBuffer(bool entrada, bool saida);

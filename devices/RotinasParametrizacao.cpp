@@ -1,6 +1,7 @@
 #include "devices/RotinasParametrizacao.h"
 
 #include "database/TQuery.h"
+#include "devices/RotinasDispositivos.h"
 #include "runtime/DelphiStrings.h"
 
 #include <iterator>
@@ -153,11 +154,12 @@ QString maiusculo(TQuery& query, const char* coluna)
     return AnsiUpperCase(query.FieldByName(QLatin1String(coluna)).AsString());
 }
 
-// Port names are upper-cased, device paths are not (Linux paths are case-sensitive).
+// COM names are upper-cased; any other name keeps its case: it names a Linux device ("ttyUSB0"),
+// a path or an entry of the port map, whose keys match in any case.
 QString porta(TQuery& query, const char* coluna)
 {
     const QString nome = query.FieldByName(QLatin1String(coluna)).AsString();
-    return nome.startsWith(u'/') ? nome : AnsiUpperCase(nome);
+    return NomePortaCom(nome) ? AnsiUpperCase(nome) : nome;
 }
 
 QString texto(TQuery& query, const char* coluna)

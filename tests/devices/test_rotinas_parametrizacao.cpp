@@ -169,6 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTexto{"caracter_estab", "ST", [](const auto& p) { return p.CaracterEstab; }, "S"},
         CasoTexto{"balanca", "toledo prix", [](const auto& p) { return p.Balanca; }, "TOLEDO PRIX"},
         CasoTexto{"porta_leitor", "com2", [](const auto& p) { return p.PortaComunicacaoLeitor; }, "COM2"},
+        CasoTexto{"porta", "Com12", [](const auto& p) { return p.PortaComunicacao; }, "COM12"},
+        CasoTexto{"porta", "ttyUSB0", [](const auto& p) { return p.PortaComunicacao; }, "ttyUSB0"},
+        CasoTexto{"porta_leitor", "ttyACM1", [](const auto& p) { return p.PortaComunicacaoLeitor; },
+                  "ttyACM1"},
+        CasoTexto{"equip_clas_porta", "balanca_linha",
+                  [](const auto& p) { return p.EquipClasPortaComunicacao; }, "balanca_linha"},
+        CasoTexto{"porta_leitor", "compartilhada", [](const auto& p) { return p.PortaComunicacaoLeitor; },
+                  "compartilhada"},
         CasoTexto{"string_inicio_leitor", "ab", [](const auto& p) { return p.StringInicioLeitor; }, "ab"}));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 
 namespace {
@@ -171,6 +172,41 @@ TEST_F(PortasTest, scalePortThatIsMissingOrBusyIsReported)
     EXPECT_EQ(presenter->messages().front().request.caption, QStringLiteral(".:: Advertência ::."));
 }
 
+// Stop bits that cannot be set keep the scale and the reader closed, with the reason in the log.
+TEST_F(PortasTest, stopBitsThatCannotBeSetLeaveThePortClosedAndAreLogged)
+{
+    instalarPresenter();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    auto p = parametrosSerial(pty.A());
+    p.BitsParada = 1.5;
+    p.BitsDados = 8;
+    p.PortaComunicacaoLeitor = pty.A();
+    p.BitsParadaLeitor = 2;
+    p.BitsDadosLeitor = 5;
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+            if (tipo == QtWarningMsg && qstrcmp(contexto.category, "devices.serial") == 0)
+                avisos << texto;
+        });
+    TComPort balanca;
+    TComPort leitor;
+    const bool balancaAberta = AbrirPortaBalanca(&balanca, p);
+    const bool leitorAberto = AbrirPortaLeitor(&leitor, nullptr, p);
+    qInstallMessageHandler(anterior);
+
+    EXPECT_FALSE(balancaAberta || balanca.Connected());
+    EXPECT_FALSE(leitorAberto || leitor.Connected());
+    ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("scale port not opened:")));
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("1.5 stop bits need 5 data bits, not 8")));
+    EXPECT_TRUE(avisos[1].startsWith(QStringLiteral("reader port not opened:")));
+    EXPECT_TRUE(avisos[1].endsWith(QStringLiteral("2 stop bits with 5 data bits are sent as 1.5")));
+    EXPECT_TRUE(mensagens().empty());
+}
+
 TEST_F(PortasTest, deviceOfAnotherKindIsRefused)
 {
     instalarPresenter();
@@ -277,7 +313,8 @@ private:
 };
 
 // The demo station's default scale item 1 said to be on COM3, which does not exist; COM1 and COM2
-// are pseudo-terminals, the scale answers on COM2; COM4 to COM20 do not exist.
+// are pseudo-terminals, the scale answers on COM2; COM4 to COM20 do not exist, nor does any device
+// in the device folder.
 class LocalizarPortaBalancaTest : public DemoPlantFixture
 {
 protected:
@@ -287,6 +324,7 @@ protected:
         mapa.modelo = pastaVazia.path() + QStringLiteral("/ttyS%1");
         mapa.nomes.insert(QStringLiteral("COM1"), silenciosa.A());
         mapa.nomes.insert(QStringLiteral("COM2"), comBalanca.A());
+        mapa.pasta = dispositivos.path();
         SetMapaPortasSerial(mapa);
         qputenv("TMPDIR", pastaVazia.path().toLocal8Bit());
     }
@@ -316,6 +354,7 @@ protected:
 
     QByteArray tmpdirAnterior;
     QTemporaryDir pastaVazia;
+    QTemporaryDir dispositivos;
     PseudoTerminal silenciosa;
     PseudoTerminal comBalanca;
 };
@@ -336,6 +375,33 @@ TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnTheSecondPortIsStoredAndLeftOp
     EXPECT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0).PortaComunicacao,
               QStringLiteral("COM2"));
+}
+
+// A scale on a USB adapter: COM2 is gone, ttyUSB0 is silent and the scale answers on ttyACM0, whose
+// name is stored as it is and opens the scale the next time.
+TEST_F(LocalizarPortaBalancaTest, scaleOnAUsbDeviceIsFoundAfterTheComPortsAndStoredByName)
+{
+    ASSERT_TRUE(silenciosa.Pronto() && comBalanca.Pronto());
+    TMapaPortasSerial mapa = MapaPortasSerial();
+    mapa.nomes.remove(QStringLiteral("COM2"));
+    SetMapaPortasSerial(mapa);
+    ASSERT_TRUE(QFile::link(silenciosa.A(), dispositivos.filePath(QStringLiteral("ttyUSB0"))));
+    ASSERT_TRUE(QFile::link(comBalanca.A(), dispositivos.filePath(QStringLiteral("ttyACM0"))));
+    BalancaContinua balanca(comBalanca);
+    const auto p = carregar(QStringLiteral("COM3"), 1);
+    TComPort porta;
+    porta.Port = p.PortaComunicacao;
+
+    LocalizarPortaBalanca(p, &porta);
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(portaGravada(), QStringLiteral("ttyACM0"));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_EQ(porta.Port, QStringLiteral("ttyACM0"));
+
+    const auto gravada = CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0);
+    EXPECT_EQ(gravada.PortaComunicacao, QStringLiteral("ttyACM0"));
+    EXPECT_TRUE(AbrirPortaBalanca(&porta, gravada));
+    EXPECT_TRUE(porta.ReadStr(1024, 2000).contains("S 020800"));
 }
 
 TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnItsConfiguredPortStoresNothing)
@@ -402,12 +468,93 @@ TEST(MapaPortasSerial, namesBecomeDevicePaths)
         QSettings ini(arquivo, QSettings::IniFormat);
         ini.setValue(QStringLiteral("SerialPorts/Pattern"), QStringLiteral("/dev/ttyUSB%1"));
         ini.setValue(QStringLiteral("SerialPorts/COM9"), QStringLiteral("/dev/ttyACM0"));
+        ini.setValue(QStringLiteral("SerialPorts/Balanca"), QStringLiteral("/dev/ttyUSB1"));
     }
     SetMapaPortasSerial(CarregarMapaPortasSerial(arquivo));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB2"));
     EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("com9")), QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(CaminhoDispositivoSerial(QStringLiteral("balanca")), QStringLiteral("/dev/ttyUSB1"));
     SetMapaPortasSerial(TMapaPortasSerial());
 }
+
+// The COM names first, as always; then the USB adapters found in the device folder, ttyUSB before
+// ttyACM, each in number order. Other names and links to nothing are left out.
+TEST(PortasProcuraBalanca, comNamesThenUsbThenAcmDevicesInNumberOrder)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    QTemporaryDir pasta;
+    for (const char* nome : {"ttyACM1", "ttyUSB10", "ttyS0", "ttyUSB2", "ttyACM0", "ttyUSB0", "ttyUSB",
+                             "ttyUSBx", "TTYUSB1", "console"})
+        ASSERT_TRUE(QFile::link(pty.A(), pasta.filePath(QLatin1String(nome))));
+    ASSERT_TRUE(
+        QFile::link(pasta.filePath(QStringLiteral("nada")), pasta.filePath(QStringLiteral("ttyUSB3"))));
+
+    QStringList com;
+    for (int numero = 1; numero <= 20; ++numero)
+        com.append(QStringLiteral("COM%1").arg(numero));
+    const QStringList usb{QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB2"), QStringLiteral("ttyUSB10"),
+                          QStringLiteral("ttyACM0"), QStringLiteral("ttyACM1")};
+    EXPECT_EQ(PortasProcuraBalanca(pasta.path()), com + usb);
+    EXPECT_EQ(PortasProcuraBalanca(pasta.filePath(QStringLiteral("sem-pasta"))), com);
+}
+
+struct CasoParada
+{
+    TComPort::TStopBits parada;
+    int dados;
+    bool abre;
+    bool cstopb; // when it opens
+};
+
+void PrintTo(const CasoParada& caso, std::ostream* os)
+{
+    static const char* const nomes[] = {"1", "1.5", "2"};
+    *os << nomes[caso.parada] << " stop bits, " << caso.dados << " data bits";
+}
+
+class StopBitsTest : public ::testing::TestWithParam<CasoParada>
+{
+};
+
+// POSIX sets 1.5 stop bits as two with 5 data bits (what a UART then sends); with more data bits 1.5
+// cannot be had, nor can two with 5, so the port refuses to open rather than send something else. A
+// pseudo-terminal keeps CSTOPB as set (it forces 8 data bits, so those cannot be read back).
+TEST_P(StopBitsTest, portOpensWithThatSettingOrNotAtAll)
+{
+    const CasoParada& caso = GetParam();
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    porta.StopBits = caso.parada;
+    porta.DataBits = caso.dados;
+    if (!caso.abre) {
+        try {
+            porta.Open();
+            ADD_FAILURE() << "the port opened";
+        } catch (const EComPort& erro) {
+            EXPECT_TRUE(erro.Message().contains(QStringLiteral("stop bits"))) << erro.what();
+        }
+        EXPECT_FALSE(porta.Connected());
+        EXPECT_TRUE(PortaExiste(pty.A()));
+        return;
+    }
+    porta.Open();
+    ASSERT_TRUE(porta.Connected());
+    termios atributos{};
+    ASSERT_EQ(::tcgetattr(porta.serial().handle(), &atributos), 0);
+    EXPECT_EQ((atributos.c_cflag & CSTOPB) != 0, caso.cstopb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, StopBitsTest,
+                         ::testing::Values(CasoParada{TComPort::sbOneStopBit, 8, true, false},
+                                           CasoParada{TComPort::sbOneStopBit, 5, true, false},
+                                           CasoParada{TComPort::sbTwoStopBits, 7, true, true},
+                                           CasoParada{TComPort::sbOne5StopBits, 5, true, true},
+                                           CasoParada{TComPort::sbOne5StopBits, 6, false, false},
+                                           CasoParada{TComPort::sbOne5StopBits, 8, false, false},
+                                           CasoParada{TComPort::sbTwoStopBits, 5, false, false}));
 
 // A peer that vanishes without closing is noticed within seconds: keepalive is on, with short
 // intervals, on every connection the client makes.
