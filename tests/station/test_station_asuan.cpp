@@ -70,7 +70,9 @@ TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
     ASSERT_TRUE(aguardar([&] { return mensagensDaLinha().size() == 3; }));
     EXPECT_EQ(mensagensDaLinha(), (QStringList{ErrosEstacao::ERROR_9996, LogCiclo::RetornoComunicacaoPLC,
                                                LogCiclo::GeradoLoteEntrada}));
-    EXPECT_EQ(tela->edtprogresso->text(), QStringLiteral("Aguardando a pesagem..."));
+    // The status comes through the user-interface thread's queue, maybe after the rows.
+    EXPECT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Aguardando a pesagem..."); }))
+        << tela->edtprogresso->text().toStdString();
 }
 
 // The periodic renewal waits while the PLC is down: a new thread would find no PLC and stop the
