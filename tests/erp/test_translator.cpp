@@ -46,6 +46,8 @@ const char* const kTables[] = {
     "CREATE TABLE vorma_pcp.tr_bal (id INTEGER, nome TEXT)",
     "CREATE TABLE vorma_pcp.tr_log (id INTEGER, quando REAL, usuario_criacao TEXT)",
     "CREATE TABLE vorma_pcp.tr_n (id INTEGER, g INTEGER, v INTEGER, s TEXT)",
+    // LIKE 'x%' on s may be planned as a range of this index.
+    "CREATE INDEX vorma_pcp.tr_n_s ON tr_n (s)",
     "INSERT INTO vorma_pcp.tr_a VALUES (1, 'k1', 'A1'), (2, 'k1', 'A2'), (3, 'k2', 'A3')",
     "INSERT INTO vorma_pcp.tr_b VALUES (10, 1, 'S', 5), (11, 2, 'N', 6)",
     "INSERT INTO vorma_pcp.tr_c VALUES (100, 10, 'C10')",
@@ -323,7 +325,31 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT id, ROW_NUMBER() OVER (ORDER BY v nulls first, id) FROM vorma_pcp.tr_n WHERE g = 1 "
              "UNION ALL SELECT id, v FROM vorma_pcp.tr_n WHERE g = 2 ORDER BY 2 DESC NULLS LAST, 1",
              {},
-             "3,10;1,2;2,1;4,<null>"}));
+             "3,10;1,2;2,1;4,<null>"},
+        // Oracle's LIKE tells case apart; ESCAPE makes % and _ plain characters.
+        Case{"likeTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE 'FRIGORIFICO%' ORDER BY id",
+             {},
+             "2"},
+        Case{"likeWithBoundPatternTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE :padrao ORDER BY id",
+             {{":padrao", "frigorifico%"}},
+             "3"},
+        Case{"notLikeTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s NOT LIKE 'Frig%' ORDER BY id",
+             {},
+             "2;3;4"},
+        Case{"likeUnderscoreTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE '_rigorifico%' ORDER BY id",
+             {},
+             "1;3"},
+        Case{"likeEscapeTellsCaseApart",
+             "SELECT SUM(CASE WHEN s LIKE '100\\% B%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '100\\% b%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '%\\_L%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '%\\_l%' ESCAPE '\\' THEN 1 ELSE 0 END) FROM vorma_pcp.tr_n",
+             {},
+             "1,0,0,1"}));
 
 struct Refusal
 {
