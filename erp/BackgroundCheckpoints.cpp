@@ -53,6 +53,12 @@ sqlite3* openForCheckpoints(const QString& dir)
         if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw fail(schema);
     }
+    try {
+        useCaseSensitiveLike(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
     return db;
 }
 

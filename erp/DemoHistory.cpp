@@ -128,6 +128,7 @@ public:
             execSql(db, QStringLiteral("ATTACH DATABASE '%1' AS %2")
                             .arg(QDir(dir).filePath(schema + QStringLiteral(".sqlite")).replace(u'\'', "''"),
                                  schema));
+        useCaseSensitiveLike(db);
         registerPackageFunctions(db);
     }
     ~Connection() { sqlite3_close(db); }

@@ -51,6 +51,12 @@ struct RawConnection
             throw ErpError(QStringLiteral("Cannot open %1: %2").arg(file, message));
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        try {
+            useCaseSensitiveLike(db);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
     }
     ~RawConnection() { sqlite3_close(db); }
     RawConnection(const RawConnection&) = delete;
@@ -101,6 +107,7 @@ void syncCommitsToTheLog(sqlite3* db)
 void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    useCaseSensitiveLike(db);
     observeStatements(db);
     attachSchemas(db, dir);
     syncCommitsToTheLog(db);
@@ -139,6 +146,11 @@ bool isDevelopmentDatabase(const QString& dir)
 QString defaultUser()
 {
     return QStringLiteral("VORMA_DEMO");
+}
+
+void useCaseSensitiveLike(sqlite3* db)
+{
+    exec(db, QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("case-sensitive LIKE"));
 }
 
 void createDatabase(const QString& dir)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace erp {
 
@@ -31,6 +32,11 @@ void setupConnection(QSqlDatabase& db);
 bool isSetUp(const QSqlDatabase& db);
 
 QString defaultUser();
+
+// LIKE tells upper from lower case, as Oracle's does; SQLite's folds ASCII letters unless told
+// otherwise. Every connection on a development database is told, so that no statement, index or
+// plan meets the other meaning. Throws ErpError.
+void useCaseSensitiveLike(sqlite3* db);
 
 // Opens a new QSQLITE connection under connectionName on the database folder and sets it up.
 QSqlDatabase openConnection(const QString& dir, const QString& connectionName, const QString& user = {});

@@ -29,6 +29,12 @@ SequenceSource::SequenceSource(const QString& mainFile)
         throw ErpError(QStringLiteral("Cannot open the sequences of %1: %2").arg(mainFile, message));
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    try {
+        useCaseSensitiveLike(m_db);
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
     // As the sessions' connections: a draw is in the log when it returns, not yet on the disk.
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Its session's background checkpoints copy the log.

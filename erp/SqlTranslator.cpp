@@ -54,6 +54,7 @@ QString translate(const QString& oracleSql)
     rejectUnsupported(tokens);
     Nodes tree = parseTree(tokens);
     rewriteWords(tree);
+    rewriteNullOrdering(tree);
     rewriteDmlTarget(tree);
     rewriteQueries(tree);
     rewriteConcatenation(tree);

@@ -13,6 +13,10 @@ void rejectUnsupported(const QList<SqlToken>& tokens);
 // TRIM(LEADING|TRAILING|BOTH c FROM s).
 void rewriteWords(Nodes& tree);
 
+// ORDER BY keys without NULLS FIRST / NULLS LAST get Oracle's: Nulls last ascending, first
+// descending.
+void rewriteNullOrdering(Nodes& tree);
+
 // "DELETE t WHERE" gets its FROM; aliases of DELETE and UPDATE targets get the AS SQLite needs.
 void rewriteDmlTarget(Nodes& tree);
 

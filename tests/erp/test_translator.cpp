@@ -45,12 +45,17 @@ const char* const kTables[] = {
     "CREATE TABLE vorma_pcp.tr_pbi (id INTEGER, id_p INTEGER, padrao INTEGER, id_balanca INTEGER)",
     "CREATE TABLE vorma_pcp.tr_bal (id INTEGER, nome TEXT)",
     "CREATE TABLE vorma_pcp.tr_log (id INTEGER, quando REAL, usuario_criacao TEXT)",
+    "CREATE TABLE vorma_pcp.tr_n (id INTEGER, g INTEGER, v INTEGER, s TEXT)",
+    // LIKE 'x%' on s may be planned as a range of this index.
+    "CREATE INDEX vorma_pcp.tr_n_s ON tr_n (s)",
     "INSERT INTO vorma_pcp.tr_a VALUES (1, 'k1', 'A1'), (2, 'k1', 'A2'), (3, 'k2', 'A3')",
     "INSERT INTO vorma_pcp.tr_b VALUES (10, 1, 'S', 5), (11, 2, 'N', 6)",
     "INSERT INTO vorma_pcp.tr_c VALUES (100, 10, 'C10')",
     "INSERT INTO vorma_pcp.tr_p VALUES (1, 'EST1'), (2, 'EST2')",
     "INSERT INTO vorma_pcp.tr_pbi VALUES (10, 1, 1, 100), (11, 1, 0, NULL)",
     "INSERT INTO vorma_pcp.tr_bal VALUES (100, 'TOLEDO')",
+    "INSERT INTO vorma_pcp.tr_n VALUES (1, 1, 20, 'Frigorifico Sul'), (2, 1, NULL, 'FRIGORIFICO NORTE'), "
+    "(3, 2, 10, 'frigorifico_leste'), (4, 2, NULL, '100% Bovino'), (5, NULL, 30, NULL)",
 };
 
 // The scale loader's shape: station P, its items PBI (outer) and their models B (outer).
@@ -269,7 +274,82 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT id FROM vorma_pcp.tr_a WHERE ROWNUM = 1 AND k = 'k2' UNION ALL SELECT 7 FROM DUAL",
              {},
              "3;7"},
-        Case{"setRoleDoesNothing", "SET ROLE VORMA_USER IDENTIFIED BY S3CRETPASSWORD", {}, ""}));
+        Case{"setRoleDoesNothing", "SET ROLE VORMA_USER IDENTIFIED BY S3CRETPASSWORD", {}, ""},
+        // Oracle sorts Null as the largest value: last when ascending, first when descending.
+        Case{"orderByPutsNullsLastWhenAscending",
+             "SELECT id FROM vorma_pcp.tr_n ORDER BY v, id",
+             {},
+             "3;1;5;2;4"},
+        Case{"orderByPutsNullsFirstWhenDescending",
+             "SELECT id FROM vorma_pcp.tr_n ORDER BY v DESC, id",
+             {},
+             "2;4;5;1;3"},
+        Case{"orderByMixedDirectionsAndExpressionKey",
+             "SELECT id FROM vorma_pcp.tr_n ORDER BY g DESC, CASE WHEN id < 5 THEN v END ASC",
+             {},
+             "5;3;4;1;2"},
+        Case{"orderedInlineViewGivesItsFirstRow",
+             "SELECT id FROM (SELECT id FROM vorma_pcp.tr_n ORDER BY v, id) WHERE ROWNUM = 1",
+             {},
+             "3"},
+        Case{"orderedScalarSubqueryFetchesFirst",
+             "SELECT (SELECT n.id FROM vorma_pcp.tr_n n ORDER BY n.v DESC, n.id FETCH FIRST 1 ROW ONLY) FROM "
+             "DUAL",
+             {},
+             "2"},
+        Case{"unionOrderedByPosition",
+             "SELECT id, v FROM vorma_pcp.tr_n WHERE g = 1 UNION ALL SELECT id, v FROM vorma_pcp.tr_n WHERE "
+             "g = 2 "
+             "ORDER BY 2 DESC, 1",
+             {},
+             "2,<null>;4,<null>;1,20;3,10"},
+        Case{"unionOrderedByAlias",
+             "SELECT id, v valor FROM vorma_pcp.tr_n WHERE g = 1 UNION ALL SELECT id, v FROM vorma_pcp.tr_n "
+             "WHERE g IS NULL ORDER BY valor, id",
+             {},
+             "1,20;5,30;2,<null>"},
+        Case{"analyticOrderByInPartitions",
+             "SELECT id, ROW_NUMBER() OVER (PARTITION BY g ORDER BY v DESC) FROM vorma_pcp.tr_n ORDER BY id",
+             {},
+             "1,2;2,1;3,2;4,1;5,1"},
+        Case{"analyticOrderByWithFrame",
+             "SELECT id, SUM(v) OVER (ORDER BY v ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
+             "FROM vorma_pcp.tr_n ORDER BY id",
+             {},
+             "1,30;2,60;3,10;4,60;5,60"},
+        Case{"writtenNullsOrderingIsKept",
+             "SELECT id FROM vorma_pcp.tr_n ORDER BY g NULLS FIRST, v DESC NULLS LAST",
+             {},
+             "5;1;2;3;4"},
+        Case{"writtenNullsOrderingIsKeptInWindowAndUnion",
+             "SELECT id, ROW_NUMBER() OVER (ORDER BY v nulls first, id) FROM vorma_pcp.tr_n WHERE g = 1 "
+             "UNION ALL SELECT id, v FROM vorma_pcp.tr_n WHERE g = 2 ORDER BY 2 DESC NULLS LAST, 1",
+             {},
+             "3,10;1,2;2,1;4,<null>"},
+        // Oracle's LIKE tells case apart; ESCAPE makes % and _ plain characters.
+        Case{"likeTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE 'FRIGORIFICO%' ORDER BY id",
+             {},
+             "2"},
+        Case{"likeWithBoundPatternTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE :padrao ORDER BY id",
+             {{":padrao", "frigorifico%"}},
+             "3"},
+        Case{"notLikeTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s NOT LIKE 'Frig%' ORDER BY id",
+             {},
+             "2;3;4"},
+        Case{"likeUnderscoreTellsCaseApart",
+             "SELECT id FROM vorma_pcp.tr_n WHERE s LIKE '_rigorifico%' ORDER BY id",
+             {},
+             "1;3"},
+        Case{"likeEscapeTellsCaseApart",
+             "SELECT SUM(CASE WHEN s LIKE '100\\% B%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '100\\% b%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '%\\_L%' ESCAPE '\\' THEN 1 ELSE 0 END), "
+             "SUM(CASE WHEN s LIKE '%\\_l%' ESCAPE '\\' THEN 1 ELSE 0 END) FROM vorma_pcp.tr_n",
+             {},
+             "1,0,0,1"}));
 
 struct Refusal
 {

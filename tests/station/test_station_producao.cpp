@@ -303,6 +303,33 @@ TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
     }
 }
 
+// Two candidate orders of equal priority: the item rule keeps only the first order's item, so the
+// second comes back without one. Its Null item priority sorts last, as in Oracle, and the station
+// takes the first row: the order with the item.
+TEST_F(ProducaoCaixa, tiedOrderPrioritiesPutTheOrderWithTheKeptItemFirst)
+{
+    exec("insert into vorma_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, descricao, id_linha_producao, "
+         "situacao, operacao, data_programacao, prioridade) values (105, 1, 'SEGUNDA OP', 1, 'A', 'P', "
+         "trunc(sysdate), 1)");
+    exec("insert into vorma_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+         "situacao, prioridade_producao, tipo_unidade_medida, quantidade_produzir, id_ordem_venda, "
+         "id_parametro_lote, id_idioma, qtd_minima_pecas, qtd_maxima_pecas, limite_minimo_peso, "
+         "limite_maximo_peso) values (1011, 105, 1, 'A', 2, 'P', 500, 3, 1, 14, 4, 12, 15, 25)");
+    exec("insert into vorma.clausula_in (chave, numero) values (9, 101)");
+    exec("insert into vorma.clausula_in (chave, numero) values (9, 105)");
+    TQuery ordem;
+    ConsultasEstacao::DefinirSql(ordem, ConsultasEstacao::Q_OrdemProducao());
+    ordem.ParamByName("CODIGO_PRODUTO").AsString("1001");
+    ordem.Open();
+    QStringList linhas;
+    for (; !ordem.Eof(); ordem.Next()) {
+        const TField& item = ordem.FieldByName("ID_ITEM_TABELA_PCP");
+        linhas << ordem.FieldByName("ID_TABELA_PCP").AsString() + u',' +
+                      (item.IsNull() ? QStringLiteral("<null>") : item.AsString());
+    }
+    EXPECT_EQ(linhas.join(u';').toStdString(), "101,1001;105,<null>");
+}
+
 // Before the start of the company's day the boxes belong to the day before.
 TEST_F(ProducaoCaixa, productionDayStartsAtTheCompanysHour)
 {
