@@ -1,8 +1,10 @@
 #include "dialogs/ErrorSound.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <mutex>
 
@@ -46,4 +48,19 @@ ErrorSoundOutcome PlayErrorSound(QSoundEffect& player, const QString& file)
         // A sound problem never stops the message.
         return ErrorSoundOutcome::NotPlayed;
     }
+}
+
+void ReleaseErrorSound(QSoundEffect& player)
+{
+    if (player.status() == QSoundEffect::Loading) {
+        QEventLoop espera;
+        QObject::connect(&player, &QSoundEffect::statusChanged, &espera, [&] {
+            if (player.status() != QSoundEffect::Loading)
+                espera.quit();
+        });
+        QTimer::singleShot(2000, &espera, &QEventLoop::quit);
+        espera.exec();
+    }
+    player.stop();
+    player.setSource(QUrl());
 }

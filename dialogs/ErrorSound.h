@@ -19,3 +19,8 @@ enum class ErrorSoundOutcome
 
 // Plays the file on the player when it exists, otherwise beeps. Never throws.
 ErrorSoundOutcome PlayErrorSound(QSoundEffect& player, const QString& file);
+
+// Lets a sample that is still loading finish (at most two seconds, serving events), then stops the
+// player and drops its source: the sample cache's loading thread holds nothing of it afterwards,
+// so a process that exits next leaves nothing behind.
+void ReleaseErrorSound(QSoundEffect& player);

@@ -63,6 +63,11 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     PlayerErro->setObjectName(QStringLiteral("PlayerErro"));
 }
 
+TF_MensagemPadrao::~TF_MensagemPadrao()
+{
+    ReleaseErrorSound(*PlayerErro);
+}
+
 void TF_MensagemPadrao::Preparar(const QString& texto, int tamanhoFonte, bool disparaSomErro)
 {
     QFont font = lblMsg->font();

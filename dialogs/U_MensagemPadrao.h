@@ -17,6 +17,7 @@ class TF_MensagemPadrao : public QDialog
 
 public:
     explicit TF_MensagemPadrao(QWidget* parent = nullptr);
+    ~TF_MensagemPadrao() override;
 
     // Font size in points, text as given, sound flag; hides "Sim" and "Não", shows "Ok".
     void Preparar(const QString& texto, int tamanhoFonte, bool disparaSomErro);
