@@ -13,8 +13,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600 "$
 if [ "${SANITIZERS:-1}" = 0 ]; then exit 0; fi
 SANITIZE_DIR="${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 BUILD_DIR="$SANITIZE_DIR" BUILD_TYPE=Debug CMAKE_ARGS="-DSTATION_SANITIZE=ON" "$ROOT/scripts/build.sh"
-# Leak checking is off: objects that free themselves through the event loop (label jobs, Qt
-# Multimedia's samples) are still pending when a test process exits.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# Leak checking is on: every test process frees what it made before it exits.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$(nproc)" --timeout 1200 "$@"
