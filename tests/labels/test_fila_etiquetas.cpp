@@ -9,7 +9,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -179,13 +181,19 @@ TEST_F(FilaEtiquetas, stoppingEndsTheRunningJobSignalsTheWaitingOneAndLaterJobsS
     EXPECT_TRUE(aguardar([&] { return segunda->Terminado(); }));
     EXPECT_FALSE(primeira->Terminado());
 
-    QFile leitor(pipe());
-    EXPECT_TRUE(leitor.open(QIODevice::ReadOnly));
+    // Opened without waiting for the job's end of the pipe: the job may still need this thread for a
+    // screen step before it opens the printer.
+    const int leitor = ::open(QFile::encodeName(pipe()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(leitor, 0);
     const bool terminou = aguardar([&] { return encerrou.load(); });
     parada.join();
     ASSERT_TRUE(terminou);
     EXPECT_TRUE(primeira->Terminado());
-    const QByteArray impresso = leitor.readAll();
+    QByteArray impresso;
+    char bloco[4096];
+    for (ssize_t lidos; (lidos = ::read(leitor, bloco, sizeof bloco)) > 0;)
+        impresso.append(bloco, lidos);
+    ::close(leitor);
     EXPECT_TRUE(impresso.contains("^FDP1^FS"));
     EXPECT_EQ(impresso.count("^XA"), 1) << "the running job went on after the stop";
 
