@@ -55,6 +55,40 @@ private:
     QtMessageHandler anterior = nullptr;
 };
 
+// A connection of the test's own to the production schema's file, beside the station's sessions.
+class ConexaoDireta
+{
+public:
+    explicit ConexaoDireta(const QString& pastaErp)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(pastaErp + QStringLiteral("/vorma_pcp.sqlite"));
+        aberta = db.open();
+    }
+
+    ~ConexaoDireta()
+    {
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+    }
+
+    // The statement's error text; empty when it ran.
+    QString executar(const QString& sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(nome));
+        return query.exec(sql) ? QString() : query.lastError().text();
+    }
+
+    // Holds the schema's write lock until confirmar.
+    bool bloquearEscrita() { return aberta && executar(QStringLiteral("BEGIN IMMEDIATE")).isEmpty(); }
+    bool confirmar() { return QSqlDatabase::database(nome).commit(); }
+
+    bool aberta = false;
+
+private:
+    static inline const QString nome = QStringLiteral("direta");
+};
+
 class FalhasEstacao : public TorfresmaStation
 {
 protected:
@@ -153,26 +187,18 @@ TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
     conectarEsteira();
     ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
 
-    QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra"));
-    outra.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
-    ASSERT_TRUE(outra.open());
-    {
-        QSqlQuery bloqueio(outra);
-        ASSERT_TRUE(bloqueio.exec(QStringLiteral("BEGIN IMMEDIATE"))) << bloqueio.lastError().text().toStdString();
-    }
+    ConexaoDireta outra(erp.dir());
+    ASSERT_TRUE(outra.bloquearEscrita());
     bool liberado = false;
     QTimer liberar;
     liberar.setSingleShot(true);
-    QObject::connect(&liberar, &QTimer::timeout, [&] { liberado = outra.commit(); });
+    QObject::connect(&liberar, &QTimer::timeout, [&] { liberado = outra.confirmar(); });
     liberar.start(1000);
     EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
     EXPECT_TRUE(liberado) << "the box was written while the lock was held";
     EXPECT_EQ(caixasDe(103), 1);
     EXPECT_EQ(caixas(), 2);
     EXPECT_TRUE(presenter->messages().empty());
-    outra.close();
-    outra = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
 }
 
 // "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
@@ -184,13 +210,8 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
     conectarEsteira();
     ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
 
-    QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra"));
-    outra.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
-    ASSERT_TRUE(outra.open());
-    {
-        QSqlQuery bloqueio(outra);
-        ASSERT_TRUE(bloqueio.exec(QStringLiteral("BEGIN IMMEDIATE"))) << bloqueio.lastError().text().toStdString();
-    }
+    ConexaoDireta outra(erp.dir());
+    ASSERT_TRUE(outra.bloquearEscrita());
     enviar(caixa(103, 1001, 20800));
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
     ASSERT_TRUE(tela->Parar());
@@ -201,15 +222,12 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
     fechar.start(200);
     QTimer liberar;
     liberar.setSingleShot(true);
-    QObject::connect(&liberar, &QTimer::timeout, [&] { outra.commit(); });
+    QObject::connect(&liberar, &QTimer::timeout, [&] { outra.confirmar(); });
     liberar.start(600);
     tela->btnInicio->click();
     EXPECT_FALSE(fechar.isActive()) << "the close came during the wait";
     EXPECT_TRUE(aguardar([&] { return tela.isNull(); })) << "the screen went away";
     EXPECT_EQ(caixasDe(103), 1) << "the old thread's turn ended";
-    outra.close();
-    outra = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
 }
 
 // The database connection is lost (the server went away): the reading thread's next statement
@@ -251,14 +269,12 @@ TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
 // is back, is produced.
 TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
 {
-    QSqlDatabase direta = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gatilho"));
-    direta.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
-    ASSERT_TRUE(direta.open());
-    QSqlQuery gatilho(direta);
-    ASSERT_TRUE(gatilho.exec(QStringLiteral(
+    ConexaoDireta direta(erp.dir());
+    ASSERT_TRUE(direta.aberta);
+    const QString erro = direta.executar(QStringLiteral(
         "CREATE TRIGGER recusa_log BEFORE INSERT ON producao_automatica "
-        "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'log recusado'); END")))
-        << gatilho.lastError().text().toStdString();
+        "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'log recusado'); END"));
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
 
     tela = TF_ProducaoAutomatizada::Create();
     tela->show();
@@ -278,15 +294,11 @@ TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
               0)
         << "a log row names a box that was rolled back";
 
-    ASSERT_TRUE(gatilho.exec(QStringLiteral("DROP TRIGGER recusa_log")));
+    ASSERT_TRUE(direta.executar(QStringLiteral("DROP TRIGGER recusa_log")).isEmpty());
     // Weighed again: a text the same as the last one read is not a new box.
     reconectarEsteira();
     EXPECT_EQ(turno(caixa(103, 1001, 20850), transacaoOk), transacaoOk);
     EXPECT_EQ(caixasDe(103), 1);
-    gatilho = QSqlQuery();
-    direta.close();
-    direta = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("gatilho"));
 }
 
 } // namespace
