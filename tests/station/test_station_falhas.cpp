@@ -105,6 +105,27 @@ protected:
 
     static int caixas() { return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")).toInt(); }
 
+    // The station running on line 1, restarting its thread after a failure as the plant runs it,
+    // with its conveyor connected and its waits counted.
+    void abrirComReinicio()
+    {
+        tela = TF_ProducaoAutomatizada::Create();
+        tela->show();
+        tela->cbReiniciaThread->setChecked(true);
+        ASSERT_TRUE(tela->SelecionarLinha(1));
+        ASSERT_TRUE(tela->Iniciar());
+        conectarEsteira();
+        contarEsperas();
+    }
+
+    // The station running on line 1 with its conveyor connected, and box 101 produced.
+    void produzirPrimeiraCaixa()
+    {
+        abrirTela(1);
+        conectarEsteira();
+        ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    }
+
     void reconectarEsteira()
     {
         esteira.abort();
@@ -140,13 +161,7 @@ protected:
 // replies reach it. The thread restarts after a failure, as the plant runs it.
 TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInvented)
 {
-    tela = TF_ProducaoAutomatizada::Create();
-    tela->show();
-    tela->cbReiniciaThread->setChecked(true);
-    ASSERT_TRUE(tela->SelecionarLinha(1));
-    ASSERT_TRUE(tela->Iniciar());
-    conectarEsteira();
-    contarEsperas();
+    ASSERT_NO_FATAL_FAILURE(abrirComReinicio());
     ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
 
     // Gone while the turn runs: the reply finds no client.
@@ -183,17 +198,13 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
 // arrives: the turn waits for it and produces the box once.
 TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
 {
-    abrirTela(1);
-    conectarEsteira();
-    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
 
     ConexaoDireta outra(erp.dir());
     ASSERT_TRUE(outra.bloquearEscrita());
     bool liberado = false;
-    QTimer liberar;
-    liberar.setSingleShot(true);
-    QObject::connect(&liberar, &QTimer::timeout, [&] { liberado = outra.confirmar(); });
-    liberar.start(1000);
+    QObject contexto;
+    QTimer::singleShot(1000, &contexto, [&] { liberado = outra.confirmar(); });
     EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
     EXPECT_TRUE(liberado) << "the box was written while the lock was held";
     EXPECT_EQ(caixasDe(103), 1);
@@ -206,9 +217,7 @@ TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
 // no thread is left running and the screen goes away.
 TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
 {
-    abrirTela(1);
-    conectarEsteira();
-    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
 
     ConexaoDireta outra(erp.dir());
     ASSERT_TRUE(outra.bloquearEscrita());
@@ -216,16 +225,15 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
     ASSERT_TRUE(tela->Parar());
 
-    QTimer fechar;
-    fechar.setSingleShot(true);
-    QObject::connect(&fechar, &QTimer::timeout, [this] { tela->close(); });
-    fechar.start(200);
-    QTimer liberar;
-    liberar.setSingleShot(true);
-    QObject::connect(&liberar, &QTimer::timeout, [&] { outra.confirmar(); });
-    liberar.start(600);
+    bool fechou = false;
+    QObject contexto;
+    QTimer::singleShot(200, &contexto, [&] {
+        tela->close();
+        fechou = true;
+    });
+    QTimer::singleShot(600, &contexto, [&] { outra.confirmar(); });
     tela->btnInicio->click();
-    EXPECT_FALSE(fechar.isActive()) << "the close came during the wait";
+    EXPECT_TRUE(fechou) << "the close came during the wait";
     EXPECT_TRUE(aguardar([&] { return tela.isNull(); })) << "the screen went away";
     EXPECT_EQ(caixasDe(103), 1) << "the old thread's turn ended";
 }
@@ -234,9 +242,7 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
 // fails, it ends and says so in the log, the screen shows "Parado" and the program goes on.
 TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
 {
-    abrirTela(1);
-    conectarEsteira();
-    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
     ASSERT_TRUE(
         aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
 
@@ -276,13 +282,7 @@ TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
         "WHEN NEW.mensagem_erro = 'Gerado Lote Entrada' BEGIN SELECT RAISE(ABORT, 'log recusado'); END"));
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
 
-    tela = TF_ProducaoAutomatizada::Create();
-    tela->show();
-    tela->cbReiniciaThread->setChecked(true);
-    ASSERT_TRUE(tela->SelecionarLinha(1));
-    ASSERT_TRUE(tela->Iniciar());
-    conectarEsteira();
-    contarEsperas();
+    ASSERT_NO_FATAL_FAILURE(abrirComReinicio());
     const int antes = esperasAteAgora();
     enviar(caixa(103, 1001, 20800));
     ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); })) << "the thread is back";
