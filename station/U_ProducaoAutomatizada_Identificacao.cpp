@@ -149,7 +149,8 @@ void DefinirAlmoxarifado(TDadosCiclo& ciclo, TQuery& linhaProducao, double almox
     else if (!almoxarifadoLinha.IsNull())
         ciclo.codigo_almoxarifado = almoxarifadoLinha.AsFloat();
     else
-        ciclo.codigo_almoxarifado = ordemProducao.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
+        ciclo.codigo_almoxarifado =
+            ordemProducao.FieldByName(QStringLiteral("codigo_almoxarifado")).AsFloat();
 }
 
 } // namespace Identificacao

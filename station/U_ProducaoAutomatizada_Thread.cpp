@@ -223,8 +223,8 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
     TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros, &transacao};
     QString numeroCaixa;
     try {
-        numeroCaixa =
-            Producao::CriarRegistroCaixa(ciclo, consultas, {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
+        numeroCaixa = Producao::CriarRegistroCaixa(ciclo, consultas,
+                                                   {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
         Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
         GravarLog(LogCiclo::Produzida(ciclo));
         // The label job reads the box record on a connection of its own.

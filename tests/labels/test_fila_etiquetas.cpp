@@ -6,10 +6,10 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <set>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 

@@ -71,8 +71,9 @@ TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
     EXPECT_EQ(mensagensDaLinha(), (QStringList{ErrosEstacao::ERROR_9996, LogCiclo::RetornoComunicacaoPLC,
                                                LogCiclo::GeradoLoteEntrada}));
     // The status comes through the user-interface thread's queue, maybe after the rows.
-    EXPECT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Aguardando a pesagem..."); }))
-        << tela->edtprogresso->text().toStdString();
+    EXPECT_TRUE(aguardar([&] {
+        return tela->edtprogresso->text() == QStringLiteral("Aguardando a pesagem...");
+    })) << tela->edtprogresso->text().toStdString();
 }
 
 // The periodic renewal waits while the PLC is down: a new thread would find no PLC and stop the

@@ -287,11 +287,13 @@ TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
     enviar(caixa(103, 1001, 20800));
     ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); })) << "the thread is back";
     EXPECT_EQ(caixas(), 0);
-    EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica pa "
-                                   "where pa.id_pre_etiqueta = 103 and pa.id_lote_entrada is not null and not exists (select 1 from "
-                                   "vorma_pcp.lote_entrada le where le.id_lote_entrada = pa.id_lote_entrada)"))
-                  .toInt(),
-              0)
+    EXPECT_EQ(
+        valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica pa "
+                             "where pa.id_pre_etiqueta = 103 and pa.id_lote_entrada is not null and not "
+                             "exists (select 1 from "
+                             "vorma_pcp.lote_entrada le where le.id_lote_entrada = pa.id_lote_entrada)"))
+            .toInt(),
+        0)
         << "a log row names a box that was rolled back";
 
     ASSERT_TRUE(direta.executar(QStringLiteral("DROP TRIGGER recusa_log")).isEmpty());

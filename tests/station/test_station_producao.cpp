@@ -236,7 +236,8 @@ TEST_F(ProducaoCaixa, productWithoutAnOrderOnTheLineIsRefused)
 TEST_F(ProducaoCaixa, lineWithoutWarehouseBooksEachBoxIntoItsOwnItemsWarehouse)
 {
     semLotes();
-    exec("update vorma_pcp.linha_producao set codigo_almoxarifado_producao = null where id_linha_producao = 1");
+    exec("update vorma_pcp.linha_producao set codigo_almoxarifado_producao = null where id_linha_producao = "
+         "1");
     exec("update vorma_mat.material set codigo_almoxarifado = 20 where codigo_material = 5002");
     abrirTela(1);
     conectarEsteira();
