@@ -46,14 +46,8 @@ sqlite3* openForCheckpoints(const QString& dir)
     if (sqlite3_open_v2(mainFile(dir).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw fail(dir);
     sqlite3_busy_timeout(db, 0);
-    for (const QString& schema : schemaNames()) {
-        const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                   .arg(QDir(dir).filePath(schema + QStringLiteral(".sqlite")).replace('\'', "''"),
-                                        schema);
-        if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw fail(schema);
-    }
     try {
+        attachSchemas(db, dir);
         useCaseSensitiveLike(db);
     } catch (...) {
         sqlite3_close_v2(db);

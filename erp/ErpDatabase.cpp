@@ -71,22 +71,6 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-void attachSchemas(sqlite3* db, const QString& dir)
-{
-    for (const QString& schema : schemaNames()) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
-        const QByteArray file = QDir(dir).filePath(schema + ".sqlite").toUtf8();
-        const QByteArray name = schema.toUtf8();
-        sqlite3_bind_text(stmt, 1, file.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw ErpError(QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
-    }
-}
-
 // Objects that span schemas (SQLite keeps those out of the schema files) are made per connection.
 void createSessionObjects(sqlite3* db)
 {
@@ -121,6 +105,22 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
 }
 
 } // namespace
+
+void attachSchemas(sqlite3* db, const QString& dir)
+{
+    for (const QString& schema : schemaNames()) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
+        const QByteArray file = QDir(dir).filePath(schema + ".sqlite").toUtf8();
+        const QByteArray name = schema.toUtf8();
+        sqlite3_bind_text(stmt, 1, file.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ErpError(QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+}
 
 QStringList schemaNames()
 {

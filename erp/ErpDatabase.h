@@ -33,6 +33,10 @@ bool isSetUp(const QSqlDatabase& db);
 
 QString defaultUser();
 
+// Attaches every schema file of the database folder to the connection under its schema name.
+// Throws ErpError.
+void attachSchemas(sqlite3* db, const QString& dir);
+
 // LIKE tells upper from lower case, as Oracle's does; SQLite's folds ASCII letters unless told
 // otherwise. Every connection on a development database is told, so that no statement, index or
 // plan meets the other meaning. Throws ErpError.
