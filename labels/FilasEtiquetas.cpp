@@ -3,6 +3,7 @@
 #include "labels/FilaEtiquetas.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <memory>
 #include <mutex>
 
@@ -75,4 +76,11 @@ void Filas::encerrar()
     for (TFilaEtiquetas* fila : {paradaPorta.get(), paradaSpool.get()})
         if (fila)
             fila->Terminate();
+    paradaPorta.reset();
+    paradaSpool.reset();
+    // Ended jobs free themselves through the application's queue, which may not be served again
+    // (the application is going, or the library that holds their code is unloaded next).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
 }

@@ -12,5 +12,6 @@ void EnfileirarEtiqueta(TTrabalhoFila* trabalho, bool usaSpoolImpressora);
 
 // Stops the workers and waits for them (on the user-interface thread while serving the running
 // jobs' screen steps): running jobs end after their current label, waiting ones are discarded.
-// The next job starts new workers. Never from a label job.
+// On the user-interface thread, the ended jobs are freed before it returns. The next job starts
+// new workers. Never from a label job.
 void EncerrarFilasEtiquetas();

@@ -166,6 +166,17 @@ TEST_F(FilaEtiquetas, aJobFailingOnTheDatabaseIsSignalledAndTheNextOneReconnects
     EXPECT_EQ(conexoesAbertas, 2);
 }
 
+// A job that ended while this thread did not serve its queue is freed by the workers' stop (which
+// the application's end and the library's exit run), not left to a queue that may never turn again.
+TEST_F(FilaEtiquetas, stoppingFreesTheJobsThatEnded)
+{
+    const auto conclusao = iniciar(etiquetaImpressao(1, QStringLiteral("L1")));
+    ASSERT_TRUE(conclusao->Aguardar(10000));
+    EncerrarFilasEtiquetas();
+    EXPECT_EQ(conclusao.use_count(), 1) << "the job, which holds the other reference, is gone";
+    EXPECT_TRUE(impressora.waitForJobs(1, 5000));
+}
+
 // Stopping the workers: the running job ends after its current label, the waiting one is told at once
 // without printing, and the next job starts new workers.
 TEST_F(FilaEtiquetas, stoppingEndsTheRunningJobSignalsTheWaitingOneAndLaterJobsStillRun)
