@@ -5,6 +5,7 @@
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -44,7 +45,7 @@ protected:
     }
 
     // Starts a port job printing to a named pipe nobody reads yet, so that it holds the print lock
-    // until the test opens the pipe (pipe()); returns once its status shows that it holds the lock.
+    // until the test opens the pipe (pipe()); returns once it holds the lock and waits for the pipe.
     std::shared_ptr<TConclusaoEtiqueta> iniciarBloqueada(int quantidade, const QString& numeroCaixa)
     {
         const QString fifo = pipe();
@@ -54,8 +55,22 @@ protected:
         bloqueada.BarraStatus = &status;
         auto conclusao = iniciar(bloqueada);
         const QString primeiroStatus = QStringLiteral("Etiquetas : 1 de %1").arg(quantidade);
-        EXPECT_TRUE(aguardar([&] { return status.currentMessage() == primeiroStatus; }));
+        EXPECT_TRUE(
+            aguardar([&] { return status.currentMessage() == primeiroStatus && aguardaLeitorPipe(); }));
         return conclusao;
+    }
+
+    // Whether a thread of this process waits in the open of a pipe for its reader (the kernel
+    // names that wait "wait_for_partner"): the job is past its start, printing its first label.
+    static bool aguardaLeitorPipe()
+    {
+        const QDir tarefas(QStringLiteral("/proc/self/task"));
+        for (const QString& tarefa : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile espera(tarefas.filePath(tarefa + QStringLiteral("/wchan")));
+            if (espera.open(QIODevice::ReadOnly) && espera.readAll().trimmed() == "wait_for_partner")
+                return true;
+        }
+        return false;
     }
 
     QString pipe() const { return pasta.filePath(QStringLiteral("impressora")); }
