@@ -1,11 +1,14 @@
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
 #include "tests/labels/CupsServerFixture.h"
 #include "tests/labels/LayoutCamposFixture.h"
+#include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -267,6 +270,52 @@ TEST_F(ImprimirLayoutTest, unicodeLayout_goesToThePortAndClearsTheFlag)
     EXPECT_FALSE(estado.Impressaodll);
     EXPECT_TRUE(arquivosImpressao().isEmpty());
     EXPECT_TRUE(cancelamentos().isEmpty());
+}
+
+// A station carried over from Windows: its port name, mapped, reaches the printer; unmapped, the
+// operator is told its name and no file is made, neither in the working folder nor as a print file.
+TEST_F(ImprimirLayoutTest, windowsPortName_mappedPrintsUnmappedFailsWithoutAnyFile)
+{
+    ZplPrinterSimulator impressora;
+    ASSERT_TRUE(impressora.start());
+    TMapaPortasImpressora mapa;
+    mapa.Inserir(QStringLiteral("LPT1"), QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.port()));
+    SetMapaPortasImpressora(mapa);
+    const auto semMapa = qScopeGuard([] { SetMapaPortasImpressora({}); });
+    layout(78, QStringLiteral("SELECT 1 A FROM DUAL"));
+    registro(78, 1);
+    campos(78, 1, {{"C", "^XA^FDcampos^FS^XZ"}});
+    PastaCorrente corrente;
+
+    struct Caso
+    {
+        const char* porta;
+        double idLayout; // 1: the demo's template layout; 78: a field list
+        bool impressa;
+    };
+    // The field-list failure cancels the box, so it comes last.
+    const Caso casos[] = {{"LPT1", 1, true}, {"LPT1", 78, true}, {"LPT9", 1, false}, {"LPT9", 78, false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.porta) + " layout " + std::to_string(caso.idLayout));
+        presenter->clear();
+        TEtiqueta e = Caixa();
+        e.portaImpressora = QLatin1String(caso.porta);
+        e.idLayoutImpressao = caso.idLayout;
+        EXPECT_EQ(imprimir(e), caso.impressa);
+        const std::vector<QString> esperadas =
+            caso.impressa
+                ? std::vector<QString>()
+                : std::vector<QString>{QStringLiteral("Problemas ao abrir conexão com a porta ") +
+                                       QLatin1String(caso.porta) + QStringLiteral(" da impressora !")};
+        EXPECT_EQ(mensagens(), esperadas);
+        EXPECT_TRUE(arquivosImpressao().isEmpty());
+    }
+    ASSERT_TRUE(impressora.waitForJobs(2, 5000));
+    EXPECT_TRUE(impressora.jobs().value(0).startsWith("^XA")) << impressora.jobs().value(0).toStdString();
+    EXPECT_EQ(impressora.jobs().value(1), QByteArray("^XA^FDcampos^FS^XZ\r\n"));
+    EXPECT_EQ(impressora.jobs().size(), 2);
+    EXPECT_EQ(cancelamentos(), QStringLiteral("04-Falha na impressão"));
+    EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
 }
 
 class ImprimirLayoutSpoolTest : public ImprimirLayoutTest
