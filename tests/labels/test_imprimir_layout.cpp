@@ -1,5 +1,6 @@
 #include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
+#include "labels/U_GeraEtiquetaProducao_CampoLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
 #include "tests/labels/CupsServerFixture.h"
@@ -9,6 +10,9 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -316,6 +320,82 @@ TEST_F(ImprimirLayoutTest, windowsPortName_mappedPrintsUnmappedFailsWithoutAnyFi
     EXPECT_EQ(impressora.jobs().size(), 2);
     EXPECT_EQ(cancelamentos(), QStringLiteral("04-Falha na impressão"));
     EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
+}
+
+// A link planted where the print file goes, or in place of its folder, is never followed: the file
+// it points to is not made, the planted folder gets nothing, and the label still prints from a
+// folder nobody else may enter.
+TEST_F(ImprimirLayoutTest, plantedLinks_areNotFollowedAndTheLabelStillPrints)
+{
+    layout(79, QStringLiteral("SELECT 1 A FROM DUAL"));
+    registro(79, 1);
+    campos(79, 1, {{"C", "^XA^XZ"}});
+
+    enum class Armadilha
+    {
+        LinkNaPasta,  // the usual folder is ours; the print file's name is a link
+        PastaLink,    // the folder's name is a link to another folder
+        PastaAberta,  // the folder is open to everybody (mode 0777)
+        PastaDeOutro, // the folder belongs to another user (needs root to set up)
+    };
+    const std::pair<const char*, Armadilha> casos[] = {
+        {"link at the print file", Armadilha::LinkNaPasta},
+        {"folder is a link", Armadilha::PastaLink},
+        {"folder open to all", Armadilha::PastaAberta},
+        {"folder of another user", Armadilha::PastaDeOutro},
+    };
+    for (const auto& [nome, armadilha] : casos) {
+        SCOPED_TRACE(nome);
+        if (armadilha == Armadilha::PastaDeOutro && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << nome << ": only root can give a folder to another user\n";
+            continue;
+        }
+        QTemporaryDir raiz;
+        qputenv("TMPDIR", raiz.path().toLocal8Bit());
+        const QString usual = raiz.filePath(QStringLiteral("VORMA"));
+        const QString alheia = raiz.filePath(QStringLiteral("alheia"));
+        const QString alvo = raiz.filePath(QStringLiteral("alvo"));
+        const QString plantada = armadilha == Armadilha::PastaLink ? alheia : usual;
+        ASSERT_EQ(::mkdir(QFile::encodeName(plantada).constData(), 0700), 0);
+        const QByteArray caminhoUsual = QFile::encodeName(usual);
+        switch (armadilha) {
+        case Armadilha::LinkNaPasta:
+            break;
+        case Armadilha::PastaLink:
+            ASSERT_TRUE(QFile::link(alheia, usual));
+            break;
+        case Armadilha::PastaAberta:
+            ASSERT_EQ(::chmod(caminhoUsual.constData(), 0777), 0);
+            break;
+        case Armadilha::PastaDeOutro:
+            ASSERT_EQ(::chown(caminhoUsual.constData(), 65534, 65534), 0);
+            break;
+        }
+        ASSERT_TRUE(QFile::link(alvo, plantada + QStringLiteral("/etiqueta_123")));
+
+        TEtiqueta e = Caixa();
+        e.idLayoutImpressao = 79;
+        EXPECT_TRUE(imprimir(e));
+        EXPECT_EQ(impresso(), "^XA^XZ\r\n");
+        QFile::remove(porta());
+
+        EXPECT_FALSE(QFileInfo::exists(alvo));
+        const auto entradas = [](const QString& pasta) {
+            return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+        };
+        EXPECT_EQ(entradas(plantada), QStringList{QStringLiteral("etiqueta_123")});
+        const QString usada = PastaArquivoImpressao();
+        EXPECT_EQ(usada == usual, armadilha == Armadilha::LinkNaPasta) << usada.toStdString();
+        EXPECT_EQ(QFileInfo(usada).ownerId(), ::geteuid());
+        EXPECT_EQ(QFile::permissions(usada) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFileDevice::Permissions());
+        if (usada != usual) {
+            EXPECT_TRUE(entradas(usada).isEmpty()) << entradas(usada).join(u' ').toStdString();
+        }
+        EXPECT_TRUE(mensagens().empty());
+    }
 }
 
 class ImprimirLayoutSpoolTest : public ImprimirLayoutTest
