@@ -1,6 +1,7 @@
 #include "labels/U_EtiquetaZPL_Porta.h"
 
 #include "database/Exception.h"
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Saida.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 #include "runtime/DelphiStrings.h"
@@ -15,9 +16,9 @@ namespace {
 
 const QByteArray quebraLinha = QByteArrayLiteral("\r\n");
 
-bool portaGenerica(const QString& porta)
+void portaInvalida(const QString& porta, const TPortaImpressora& destino)
 {
-    return UpperCase(porta) == QLatin1String("GENERIC");
+    qCWarning(lcImpressao).noquote() << "printer port" << porta << "not opened:" << destino.motivo;
 }
 
 // Every report of the print-file routine is in font size 20.
@@ -36,13 +37,16 @@ void ImprimirPorta(const QString& texto, const QString& Porta)
     const Exception falha(QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
                           QStringLiteral(" da impressora !"));
     try {
-        if (portaGenerica(Porta)) {
+        const TPortaImpressora destino = ResolverPortaImpressora(Porta, false);
+        if (destino.forma == TFormaPorta::Generica) {
             ImprimirSpoolRaw(QStringLiteral("Generic"), texto);
             return;
         }
-        const auto saida = CriarSaidaImpressora(Porta, Porta == QLatin1String("TSPRN"));
-        if (!saida)
+        const auto saida = CriarSaidaImpressora(destino);
+        if (!saida) {
+            portaInvalida(Porta, destino);
             throw falha;
+        }
         if (!saida->Abrir()) {
             qCWarning(lcImpressao).noquote() << saida->erro;
             throw falha;
@@ -88,13 +92,14 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoE
     if (texto.isEmpty())
         return mensagem.disparaSomErro;
 
-    if (portaGenerica(Porta)) {
+    const TPortaImpressora destino = ResolverPortaImpressora(Porta, true);
+    if (destino.forma == TFormaPorta::Generica) {
         ImprimirSpoolRaw(Porta, QString::fromLocal8Bit(texto));
         return mensagem.disparaSomErro;
     }
-    const auto saida =
-        CriarSaidaImpressora(Porta, Porta == QLatin1String("TSPRN") || Porta == QLatin1String("PRN"));
+    const auto saida = CriarSaidaImpressora(destino);
     if (!saida) {
+        portaInvalida(Porta, destino);
         reportar(mensagem, QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
                                QStringLiteral(" da impressora !"));
         return mensagem.disparaSomErro;

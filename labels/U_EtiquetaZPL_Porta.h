@@ -4,10 +4,11 @@
 
 #include <QString>
 
-// Printer ports: "GENERIC" (any case) a RAW job on the first CUPS queue whose name contains
-// "GENERIC"; "TSPRN" (and "PRN" for print files) plain text lines on the current printer;
-// "tcp://host:port" the bytes on a TCP connection (a ZPL printer on 9100); "cups://QUEUE" a RAW
-// job on that queue; anything else a device or file path.
+// Printer ports (ResolverPortaImpressora): a Windows name mapped in [PrinterPorts] takes its
+// target; "GENERIC" (any case) a RAW job on the first CUPS queue whose name contains "GENERIC";
+// "TSPRN" (and "PRN" for print files) plain text lines on the current printer; "tcp://host:port"
+// the bytes on a TCP connection (a ZPL printer on 9100); "cups://QUEUE" a RAW job on that queue;
+// an absolute path a device, pipe or file. Any other name fails like a port that cannot be opened.
 
 // Sends the text in UTF-8 followed by CR LF (RAW, unchanged, to "GENERIC"). A blank text is not
 // sent. Throws Exception "Problemas ao abrir conexão com a porta <Porta> da impressora !" on any

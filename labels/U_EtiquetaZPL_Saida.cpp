@@ -8,7 +8,10 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,9 +21,28 @@ constexpr int prazoRedeMs = 5000;
 class TSaidaArquivo : public TSaidaImpressora
 {
 public:
-    explicit TSaidaArquivo(const QString& caminho) : arquivo(caminho) {}
+    TSaidaArquivo(const QString& caminho, bool dispositivo)
+        : caminho(caminho), arquivo(caminho), dispositivo(dispositivo)
+    {
+    }
 
-    bool Abrir() override { return resultado(arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)); }
+    bool Abrir() override
+    {
+        if (!dispositivo)
+            return resultado(arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        // Never created, and a terminal (a serial printer) does not become the process's
+        // controlling terminal.
+        const int descritor = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descritor < 0) {
+            erro = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (arquivo.open(descritor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                         QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(descritor);
+        return resultado(false);
+    }
     bool Escrever(const QByteArray& dados) override
     {
         return resultado(arquivo.write(dados) == dados.size());
@@ -36,11 +58,13 @@ private:
     bool resultado(bool ok)
     {
         if (!ok)
-            erro = arquivo.fileName() + QStringLiteral(": ") + arquivo.errorString();
+            erro = caminho + QStringLiteral(": ") + arquivo.errorString();
         return ok;
     }
 
+    QString caminho;
     QFile arquivo;
+    bool dispositivo;
 };
 
 class TSaidaRede : public TSaidaImpressora
@@ -144,19 +168,22 @@ std::unique_ptr<TSaidaImpressora> CriarSaidaCanvas()
     return std::make_unique<TSaidaCanvas>();
 }
 
-std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const QString& porta, bool canvas)
+std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const TPortaImpressora& porta)
 {
-    if (canvas)
+    switch (porta.forma) {
+    case TFormaPorta::Canvas:
         return CriarSaidaCanvas();
-    if (porta.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
-        const QUrl url(porta);
-        if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)
-            return nullptr;
-        return std::make_unique<TSaidaRede>(url.host(), static_cast<quint16>(url.port()));
+    case TFormaPorta::Rede:
+        return std::make_unique<TSaidaRede>(porta.host, porta.portaTcp);
+    case TFormaPorta::FilaCups:
+        return CriarSaidaFilaCups(porta.destino);
+    case TFormaPorta::Dispositivo:
+        return std::make_unique<TSaidaArquivo>(porta.destino, true);
+    case TFormaPorta::Arquivo:
+        return std::make_unique<TSaidaArquivo>(porta.destino, false);
+    case TFormaPorta::Generica:
+    case TFormaPorta::Invalida:
+        break;
     }
-    if (porta.startsWith(QLatin1String("cups://"), Qt::CaseInsensitive)) {
-        const QString fila = porta.mid(7);
-        return fila.isEmpty() ? nullptr : CriarSaidaFilaCups(fila);
-    }
-    return std::make_unique<TSaidaArquivo>(porta);
+    return nullptr;
 }

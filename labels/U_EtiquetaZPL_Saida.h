@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -16,10 +18,9 @@ public:
     QString erro;
 };
 
-// The output of a port other than "GENERIC": the current printer's page for the canvas ports,
-// a TCP connection for "tcp://host:port", a CUPS queue for "cups://QUEUE", else a file or
-// device. Null when the port cannot be bound (a "tcp://" without host or port).
-std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const QString& porta, bool canvas);
+// The output of a resolved port: the current printer's page for the canvas ports, a TCP
+// connection, a CUPS queue, a device or a file. Null for "GENERIC" and for an invalid port.
+std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const TPortaImpressora& porta);
 
 // Plain text lines on a page of the current printer, written when closed.
 std::unique_ptr<TSaidaImpressora> CriarSaidaCanvas();

@@ -13,8 +13,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLayout, "labels.layout")
 
@@ -109,10 +114,10 @@ QString chaveColuna(const QString& nome)
     return sublinhado < 0 ? nome : nome.left(sublinhado);
 }
 
-void escreverLinha(QFile& arquivo, const QString& linha)
+void escreverLinha(QFile& arquivo, const QString& caminho, const QString& linha)
 {
     if (arquivo.write(ParaWindows1252(Trim(linha)) + "\r\n") < 0)
-        throw Exception(arquivo.fileName() + QStringLiteral(": ") + arquivo.errorString());
+        throw Exception(caminho + QStringLiteral(": ") + arquivo.errorString());
 }
 
 QString mensagemSemDados(double idLayout, const TParams& params)
@@ -124,32 +129,84 @@ QString mensagemSemDados(double idLayout, const TParams& params)
     return mensagem + QStringLiteral("Total parametros: ") + QString::number(params.Count());
 }
 
-// Writes the rows of the label query to the print file, one line per record; the buffer starts
-// empty on every row so that no line is written twice. False when the file did not close cleanly.
-bool escreverArquivo(TQuery& rotulo, const QString& caminho)
+// Writes the rows of the label query to the open print file, one line per record; the buffer
+// starts empty on every row so that no line is written twice. False when the file did not close
+// cleanly.
+bool escreverArquivo(TQuery& rotulo, QFile& arquivo, const QString& caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(caminho + QStringLiteral(": ") + arquivo.errorString());
     for (rotulo.First(); !rotulo.Eof(); rotulo.Next()) {
         QString linha;
         QString chaveAnterior = chaveColuna(rotulo.Fields(0).FieldName());
         for (int i = 0; i < rotulo.FieldCount(); ++i) {
             const QString chave = chaveColuna(rotulo.Fields(i).FieldName());
             if (chave != chaveAnterior) {
-                escreverLinha(arquivo, linha);
+                escreverLinha(arquivo, caminho, linha);
                 linha.clear();
             }
             linha += rotulo.Fields(i).AsString();
             chaveAnterior = chave;
         }
-        escreverLinha(arquivo, linha);
+        escreverLinha(arquivo, caminho, linha);
     }
     arquivo.close();
     if (arquivo.error() == QFileDevice::NoError)
         return true;
     qCWarning(lcLayout).noquote() << caminho << arquivo.errorString();
     return false;
+}
+
+// Why the folder cannot hold print files, or empty: it must be a folder of this user, not a link,
+// that nobody else may enter. Made (0700) when missing.
+QString recusaPastaPrivada(const QString& pasta)
+{
+    const QByteArray nome = QFile::encodeName(pasta);
+    if (::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const int descritor = ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descritor < 0)
+        return errno == ELOOP || errno == ENOTDIR ? QStringLiteral("a link or not a folder")
+                                                  : QString::fromLocal8Bit(std::strerror(errno));
+    struct stat dados = {};
+    const bool lido = ::fstat(descritor, &dados) == 0;
+    const int erro = errno;
+    ::close(descritor);
+    if (!lido)
+        return QString::fromLocal8Bit(std::strerror(erro));
+    if (dados.st_uid != ::geteuid())
+        return QStringLiteral("owned by user %1").arg(dados.st_uid);
+    if ((dados.st_mode & 077) != 0)
+        return QStringLiteral("open to others, mode %1").arg(dados.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return {};
+}
+
+// The private folder made for the process when the usual one is refused; removed when the process
+// ends if it is empty, as the print files are deleted once printed.
+struct TPastaReserva
+{
+    std::mutex mutex;
+    QString usual;
+    QString pasta;
+
+    void Trocar(const QString& novaUsual, const QString& novaPasta)
+    {
+        remover();
+        usual = novaUsual;
+        pasta = novaPasta;
+    }
+    ~TPastaReserva() { remover(); }
+
+private:
+    void remover()
+    {
+        if (!pasta.isEmpty())
+            ::rmdir(QFile::encodeName(pasta).constData());
+    }
+};
+
+TPastaReserva& pastaReserva()
+{
+    static TPastaReserva reserva;
+    return reserva;
 }
 
 // The whole label as one text, every UNICODE column decoded from its hexadecimal UTF-16.
@@ -234,31 +291,54 @@ void MontarCampoLayout(TQuery& campos, TQuery& dados, QString& listaCampos, TEst
 
 QString PastaArquivoImpressao()
 {
-    return QDir::tempPath() + QStringLiteral("/VORMA");
+    const QString usual = QDir::tempPath() + QStringLiteral("/VORMA");
+    const QString recusa = recusaPastaPrivada(usual);
+    if (recusa.isEmpty())
+        return usual;
+
+    TPastaReserva& reserva = pastaReserva();
+    std::lock_guard trava(reserva.mutex);
+    if (reserva.usual == usual && !reserva.pasta.isEmpty() && recusaPastaPrivada(reserva.pasta).isEmpty())
+        return reserva.pasta;
+    QByteArray modelo = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(modelo.data()))
+        throw Exception(QStringLiteral("Pasta dos arquivos de impressão \"") + usual +
+                        QStringLiteral("\" indisponível: ") + recusa);
+    reserva.Trocar(usual, QFile::decodeName(modelo));
+    qCWarning(lcLayout).noquote() << "print files:" << usual << "refused (" + recusa + "), using"
+                                  << reserva.pasta;
+    return reserva.pasta;
 }
 
-QString NomeArquivoImpressao(const QString& pasta, const QString& numeroCaixa)
+QString CriarArquivoImpressao(const QString& pasta, const QString& numeroCaixa, QFile& arquivo)
 {
     const QString base = pasta + QStringLiteral("/etiqueta_") + numeroCaixa;
     QString nome = base;
-    for (int renomeacoes = 0; QFileInfo::exists(nome); ++renomeacoes) {
+    for (int renomeacoes = 0;; ++renomeacoes) {
+        // A name that exists, a link included, is never opened: the next name is tried.
+        const int descritor = ::open(QFile::encodeName(nome).constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descritor >= 0) {
+            if (arquivo.open(descritor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+                return nome;
+            ::close(descritor);
+            QFile::remove(nome);
+            throw Exception(nome + QStringLiteral(": ") + arquivo.errorString());
+        }
+        if (errno != EEXIST)
+            throw Exception(nome + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         if (renomeacoes == RenomeacoesArquivo)
             return {};
         nome = base + FormatDateTime(QStringLiteral("DDMMYY_HH_NN_SS"), Now());
     }
-    return nome;
 }
 
 bool RenderizarLayoutCampos(const TEtiqueta& etiqueta, const QString& dataBaseNameThread,
                             TEstadoEtiqueta& estado, TQuery& layout, double idLayout, QString& arquivo)
 {
-    const QString pasta = PastaArquivoImpressao();
-    QDir().mkpath(pasta);
+    arquivo.clear();
     try {
-        arquivo = NomeArquivoImpressao(pasta, etiqueta.numeroCaixa);
-        if (arquivo.isEmpty())
-            throw Exception(QStringLiteral("Arquivo de impressão \"") + pasta + QStringLiteral("/etiqueta_") +
-                            etiqueta.numeroCaixa + QStringLiteral("\" já existe!"));
+        const QString pasta = PastaArquivoImpressao();
         const TField& ativo = layout.FieldByName(QStringLiteral("ATIVO"));
         if (ativo.IsNull() || ativo.AsInteger() == 0) {
             // Told once; the box cannot get this label.
@@ -298,8 +378,16 @@ bool RenderizarLayoutCampos(const TEtiqueta& etiqueta, const QString& dataBaseNa
             return false;
         }
 
-        if (!estado.Impressaodll)
-            return escreverArquivo(rotulo, arquivo);
+        if (!estado.Impressaodll) {
+            // Made only now, so that no failure before leaves an empty print file behind.
+            QFile saida;
+            arquivo = CriarArquivoImpressao(pasta, etiqueta.numeroCaixa, saida);
+            if (arquivo.isEmpty())
+                throw Exception(QStringLiteral("Arquivo de impressão \"") + pasta +
+                                QStringLiteral("/etiqueta_") + etiqueta.numeroCaixa +
+                                QStringLiteral("\" já existe!"));
+            return escreverArquivo(rotulo, saida, arquivo);
+        }
         try {
             ImprimirPorta(textoUnicode(rotulo), etiqueta.portaImpressora);
         } catch (const std::exception& falha) {

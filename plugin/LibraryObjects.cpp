@@ -6,6 +6,7 @@
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/U_Erro.h"
 #include "labels/FilasEtiquetas.h"
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "plugin/StationScreen.h"
 #include "runtime/FormatSettings.h"
 
@@ -19,9 +20,12 @@ void CreateLibraryObjects()
     CriarPesquisasGlobais();
     CriarF_Erro();
     CreateDataModuleLibrary();
-    // Serial port names of the database ("COM3") to device paths, from the host's settings file.
-    SetMapaPortasSerial(CarregarMapaPortasSerial(
-        QDir(QCoreApplication::applicationDirPath()).filePath(TDataModule_Library::SettingsFileName())));
+    // From the host's settings file: serial port names of the database ("COM3") to device paths,
+    // and printer ports of Windows stations ("LPT1", "\\server\zebra") to this machine's printers.
+    const QString configuracao =
+        QDir(QCoreApplication::applicationDirPath()).filePath(TDataModule_Library::SettingsFileName());
+    SetMapaPortasSerial(CarregarMapaPortasSerial(configuracao));
+    SetMapaPortasImpressora(CarregarMapaPortasImpressora(configuracao));
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 

@@ -194,7 +194,7 @@ TEST_F(CampoLayoutTest, unicodeField_unreachablePortIsNotPrintedAndNotReported)
 
 TEST_F(CampoLayoutTest, takenFileName_getsTheDateTimeSuffix)
 {
-    QDir().mkpath(pastaImpressao());
+    ASSERT_EQ(PastaArquivoImpressao(), pastaImpressao());
     const QString primeiro = pastaImpressao() + QStringLiteral("/etiqueta_123");
     QFile(primeiro).open(QIODevice::WriteOnly);
     layout(58, QStringLiteral("SELECT 1 A FROM DUAL"));
@@ -211,7 +211,7 @@ TEST_F(CampoLayoutTest, takenFileName_getsTheDateTimeSuffix)
 
 TEST_F(CampoLayoutTest, everyFileNameTaken_failsAndCancelsWithTheFileName)
 {
-    QDir().mkpath(pastaImpressao());
+    ASSERT_EQ(PastaArquivoImpressao(), pastaImpressao());
     const QString nome = pastaImpressao() + QStringLiteral("/etiqueta_123");
     QFile(nome).open(QIODevice::WriteOnly);
     // Every date-time suffix of the next seconds is taken too.
@@ -220,7 +220,8 @@ TEST_F(CampoLayoutTest, everyFileNameTaken_failsAndCancelsWithTheFileName)
         QFile(nome + FormatDateTime(QStringLiteral("DDMMYY_HH_NN_SS"), agora + segundo / 86400.0))
             .open(QIODevice::WriteOnly);
     layout(59, QStringLiteral("SELECT 1 A FROM DUAL"));
-    EXPECT_EQ(NomeArquivoImpressao(pastaImpressao(), QStringLiteral("123")), QString());
+    QFile outro;
+    EXPECT_EQ(CriarArquivoImpressao(pastaImpressao(), QStringLiteral("123"), outro), QString());
 
     renderizar(59, Caixa(), false);
     const QString esperada =

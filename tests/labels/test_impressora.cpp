@@ -1,23 +1,89 @@
-// Printer output: file and device paths, a network label printer, and CUPS queues on a server of
-// the test's own.
+// Printer output: file and device paths, Windows port names mapped to them, a network label
+// printer, and CUPS queues on a server of the test's own.
 #include "CupsServerFixture.h"
 #include "EtiquetaZplFixture.h"
 #include "database/Exception.h"
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Porta.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
+#include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
+
+// A pseudo-terminal in raw mode: a serial printer's device, whose bytes the test reads on the
+// other end.
+class TerminalSerial
+{
+public:
+    TerminalSerial()
+    {
+        mestre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
+            return;
+        dispositivo = QFile::decodeName(::ptsname(mestre));
+        // Held open so that the raw mode stays while the station opens and closes the device.
+        escravo = ::open(QFile::encodeName(dispositivo).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios modo{};
+        if (escravo >= 0 && ::tcgetattr(escravo, &modo) == 0) {
+            ::cfmakeraw(&modo);
+            ::tcsetattr(escravo, TCSANOW, &modo);
+        }
+    }
+    ~TerminalSerial()
+    {
+        if (escravo >= 0)
+            ::close(escravo);
+        if (mestre >= 0)
+            ::close(mestre);
+    }
+
+    bool Aberto() const { return escravo >= 0; }
+    QString Dispositivo() const { return dispositivo; }
+
+    // What arrived, once `tamanho` bytes did or after 5 s.
+    QByteArray Ler(qsizetype tamanho)
+    {
+        QByteArray lido;
+        const QDeadlineTimer prazo(5000);
+        while (lido.size() < tamanho && !prazo.hasExpired()) {
+            pollfd espera{mestre, POLLIN, 0};
+            if (::poll(&espera, 1, static_cast<int>(prazo.remainingTime())) <= 0)
+                break;
+            char bloco[256];
+            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+            if (n <= 0)
+                break;
+            lido.append(bloco, n);
+        }
+        return lido;
+    }
+
+private:
+    int mestre = -1;
+    int escravo = -1;
+    QString dispositivo;
+};
 
 class ImpressoraTest : public ::testing::Test
 {
 protected:
     ImpressoraTest() { SetMessagePresenter(presenter); }
-    ~ImpressoraTest() override { SetMessagePresenter(nullptr); }
+    ~ImpressoraTest() override
+    {
+        SetMessagePresenter(nullptr);
+        SetMapaPortasImpressora({});
+    }
 
     QString arquivoImpressao(const QByteArray& conteudo)
     {
@@ -285,13 +351,112 @@ TEST_F(CupsImpressoraTest, tsprn_printsTheTextAsAPageOnTheCurrentPrinter)
         << impressora.jobs().value(0).left(20).toStdString();
 }
 
-TEST_F(ImpressoraTest, tsprnInAnotherCase_isAFileInTheWorkingFolder)
+TEST_F(ImpressoraTest, windowsPortNames_reachTheTargetsMappedInTheSettingsFile)
 {
-    const QString anterior = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    ZplPrinterSimulator impressora;
+    ASSERT_TRUE(impressora.start());
+    TerminalSerial terminal;
+    ASSERT_TRUE(terminal.Aberto());
+    const QString configuracao = pasta.filePath(QStringLiteral("producao_automatizada.ini"));
+    {
+        QFile ini(configuracao);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Database]\nQT DRIVER=QSQLITE\n"
+                                 "[PrinterPorts]\n"
+                                 "; carried over from the Windows stations\n"
+                                 "LPT1=%1\n"
+                                 "\\\\servidor\\zebra = \"%1\"\n"
+                                 "COM3=%2\n"
+                                 "[SerialPorts]\n"
+                                 "LPT2=/dev/null\n")
+                      .arg(porta(impressora), terminal.Dispositivo())
+                      .toUtf8());
+    }
+    SetMapaPortasImpressora(CarregarMapaPortasImpressora(configuracao));
+    PastaCorrente corrente;
 
-    ImprimirPorta(etiqueta, QStringLiteral("Tsprn"));
+    struct Caso
+    {
+        const char* porta;
+        bool arquivoImpressao; // through ImprimirArquivoPorta, else ImprimirPorta
+        bool serial;           // the terminal receives it, else the network printer
+    };
+    const Caso casos[] = {
+        {"LPT1", false, false}, {"lpt1:", true, false}, {"\\\\SERVIDOR\\Zebra", false, false},
+        {"COM3", true, true},   {"com3", false, true},
+    };
+    int trabalhos = 0;
+    for (const Caso& caso : casos) {
+        const QString nome = QString::fromLatin1(caso.porta);
+        SCOPED_TRACE(caso.porta);
+        QByteArray esperado;
+        if (caso.arquivoImpressao) {
+            TEstadoEtiqueta mensagem;
+            EXPECT_FALSE(
+                ImprimirArquivoPorta(arquivoImpressao("^XA\r\n^FDum^FS\r\n^XZ\r\n"), nome, mensagem));
+            esperado = "^XA^FDum^FS^XZ\r\n";
+        } else {
+            ImprimirPorta(etiqueta, nome);
+            esperado = etiqueta.toUtf8() + "\r\n";
+        }
+        if (caso.serial) {
+            EXPECT_EQ(terminal.Ler(esperado.size()), esperado);
+        } else {
+            ASSERT_TRUE(impressora.waitForJobs(++trabalhos, 5000));
+            EXPECT_EQ(impressora.jobs().value(trabalhos - 1), esperado);
+        }
+    }
+    EXPECT_TRUE(presenter->messages().empty());
+    EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
+}
 
-    QDir::setCurrent(anterior);
-    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Tsprn"))), etiqueta.toUtf8() + "\r\n");
+// Windows device and share names, relative names, a mapped name whose target is none of the forms
+// and a device path that does not exist: nothing is opened or made, and the operator's text names
+// the port.
+TEST_F(ImpressoraTest, portsNeitherMappedNorOfAKnownForm_failNamingThePortAndMakeNoFile)
+{
+    const QString ausente = QStringLiteral("/dev/etiquetadora-ausente");
+    ASSERT_FALSE(QFileInfo::exists(ausente));
+    TMapaPortasImpressora mapa;
+    mapa.Inserir(QStringLiteral("LPT2"), QStringLiteral("LPT3"));
+    SetMapaPortasImpressora(mapa);
+    PastaCorrente corrente;
+
+    struct Caso
+    {
+        QString porta;
+        bool arquivoImpressao; // also through ImprimirArquivoPorta ("PRN" is the current printer there)
+    };
+    const Caso casos[] = {
+        {QStringLiteral("LPT9"), true},
+        {QStringLiteral("COM7"), true},
+        {QStringLiteral("PRN"), false},
+        {QStringLiteral("\\\\servidor\\outra"), true},
+        {QStringLiteral("C:\\etiquetas\\caixa.zpl"), true},
+        {QStringLiteral("Tsprn"), true},
+        {QStringLiteral("etiquetas.zpl"), true},
+        {QStringLiteral("LPT2"), true},
+        {ausente, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.porta.toStdString());
+        const QString texto = QStringLiteral("Problemas ao abrir conexão com a porta ") + caso.porta +
+                              QStringLiteral(" da impressora !");
+        EXPECT_EQ(mensagemExcecao([&] { ImprimirPorta(etiqueta, caso.porta); }), texto);
+        if (!caso.arquivoImpressao)
+            continue;
+        presenter->clear();
+        TEstadoEtiqueta mensagem;
+        EXPECT_TRUE(ImprimirArquivoPorta(arquivoImpressao("^XA^XZ"), caso.porta, mensagem));
+        const auto mensagens = presenter->messages();
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens[0].request.text, texto);
+        EXPECT_EQ(mensagens[0].request.fontSize, 20);
+        EXPECT_TRUE(mensagens[0].request.errorSound);
+    }
+    EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ausente));
+    // A failed run leaves no plain file among the devices.
+    if (QFileInfo(ausente).isFile())
+        QFile::remove(ausente);
 }

@@ -1,11 +1,18 @@
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
+#include "labels/U_GeraEtiquetaProducao_CampoLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
 #include "tests/labels/CupsServerFixture.h"
 #include "tests/labels/LayoutCamposFixture.h"
+#include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +274,128 @@ TEST_F(ImprimirLayoutTest, unicodeLayout_goesToThePortAndClearsTheFlag)
     EXPECT_FALSE(estado.Impressaodll);
     EXPECT_TRUE(arquivosImpressao().isEmpty());
     EXPECT_TRUE(cancelamentos().isEmpty());
+}
+
+// A station carried over from Windows: its port name, mapped, reaches the printer; unmapped, the
+// operator is told its name and no file is made, neither in the working folder nor as a print file.
+TEST_F(ImprimirLayoutTest, windowsPortName_mappedPrintsUnmappedFailsWithoutAnyFile)
+{
+    ZplPrinterSimulator impressora;
+    ASSERT_TRUE(impressora.start());
+    TMapaPortasImpressora mapa;
+    mapa.Inserir(QStringLiteral("LPT1"), QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.port()));
+    SetMapaPortasImpressora(mapa);
+    const auto semMapa = qScopeGuard([] { SetMapaPortasImpressora({}); });
+    layout(78, QStringLiteral("SELECT 1 A FROM DUAL"));
+    registro(78, 1);
+    campos(78, 1, {{"C", "^XA^FDcampos^FS^XZ"}});
+    PastaCorrente corrente;
+
+    struct Caso
+    {
+        const char* porta;
+        double idLayout; // 1: the demo's template layout; 78: a field list
+        bool impressa;
+    };
+    // The field-list failure cancels the box, so it comes last.
+    const Caso casos[] = {{"LPT1", 1, true}, {"LPT1", 78, true}, {"LPT9", 1, false}, {"LPT9", 78, false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.porta) + " layout " + std::to_string(caso.idLayout));
+        presenter->clear();
+        TEtiqueta e = Caixa();
+        e.portaImpressora = QLatin1String(caso.porta);
+        e.idLayoutImpressao = caso.idLayout;
+        EXPECT_EQ(imprimir(e), caso.impressa);
+        const std::vector<QString> esperadas =
+            caso.impressa
+                ? std::vector<QString>()
+                : std::vector<QString>{QStringLiteral("Problemas ao abrir conexão com a porta ") +
+                                       QLatin1String(caso.porta) + QStringLiteral(" da impressora !")};
+        EXPECT_EQ(mensagens(), esperadas);
+        EXPECT_TRUE(arquivosImpressao().isEmpty());
+    }
+    ASSERT_TRUE(impressora.waitForJobs(2, 5000));
+    EXPECT_TRUE(impressora.jobs().value(0).startsWith("^XA")) << impressora.jobs().value(0).toStdString();
+    EXPECT_EQ(impressora.jobs().value(1), QByteArray("^XA^FDcampos^FS^XZ\r\n"));
+    EXPECT_EQ(impressora.jobs().size(), 2);
+    EXPECT_EQ(cancelamentos(), QStringLiteral("04-Falha na impressão"));
+    EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
+}
+
+// A link planted where the print file goes, or in place of its folder, is never followed: the file
+// it points to is not made, the planted folder gets nothing, and the label still prints from a
+// folder nobody else may enter.
+TEST_F(ImprimirLayoutTest, plantedLinks_areNotFollowedAndTheLabelStillPrints)
+{
+    layout(79, QStringLiteral("SELECT 1 A FROM DUAL"));
+    registro(79, 1);
+    campos(79, 1, {{"C", "^XA^XZ"}});
+
+    enum class Armadilha
+    {
+        LinkNaPasta,  // the usual folder is ours; the print file's name is a link
+        PastaLink,    // the folder's name is a link to another folder
+        PastaAberta,  // the folder is open to everybody (mode 0777)
+        PastaDeOutro, // the folder belongs to another user (needs root to set up)
+    };
+    const std::pair<const char*, Armadilha> casos[] = {
+        {"link at the print file", Armadilha::LinkNaPasta},
+        {"folder is a link", Armadilha::PastaLink},
+        {"folder open to all", Armadilha::PastaAberta},
+        {"folder of another user", Armadilha::PastaDeOutro},
+    };
+    for (const auto& [nome, armadilha] : casos) {
+        SCOPED_TRACE(nome);
+        if (armadilha == Armadilha::PastaDeOutro && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << nome << ": only root can give a folder to another user\n";
+            continue;
+        }
+        QTemporaryDir raiz;
+        qputenv("TMPDIR", raiz.path().toLocal8Bit());
+        const QString usual = raiz.filePath(QStringLiteral("VORMA"));
+        const QString alheia = raiz.filePath(QStringLiteral("alheia"));
+        const QString alvo = raiz.filePath(QStringLiteral("alvo"));
+        const QString plantada = armadilha == Armadilha::PastaLink ? alheia : usual;
+        ASSERT_EQ(::mkdir(QFile::encodeName(plantada).constData(), 0700), 0);
+        const QByteArray caminhoUsual = QFile::encodeName(usual);
+        switch (armadilha) {
+        case Armadilha::LinkNaPasta:
+            break;
+        case Armadilha::PastaLink:
+            ASSERT_TRUE(QFile::link(alheia, usual));
+            break;
+        case Armadilha::PastaAberta:
+            ASSERT_EQ(::chmod(caminhoUsual.constData(), 0777), 0);
+            break;
+        case Armadilha::PastaDeOutro:
+            ASSERT_EQ(::chown(caminhoUsual.constData(), 65534, 65534), 0);
+            break;
+        }
+        ASSERT_TRUE(QFile::link(alvo, plantada + QStringLiteral("/etiqueta_123")));
+
+        TEtiqueta e = Caixa();
+        e.idLayoutImpressao = 79;
+        EXPECT_TRUE(imprimir(e));
+        EXPECT_EQ(impresso(), "^XA^XZ\r\n");
+        QFile::remove(porta());
+
+        EXPECT_FALSE(QFileInfo::exists(alvo));
+        const auto entradas = [](const QString& pasta) {
+            return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+        };
+        EXPECT_EQ(entradas(plantada), QStringList{QStringLiteral("etiqueta_123")});
+        const QString usada = PastaArquivoImpressao();
+        EXPECT_EQ(usada == usual, armadilha == Armadilha::LinkNaPasta) << usada.toStdString();
+        EXPECT_EQ(QFileInfo(usada).ownerId(), ::geteuid());
+        EXPECT_EQ(QFile::permissions(usada) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFileDevice::Permissions());
+        if (usada != usual) {
+            EXPECT_TRUE(entradas(usada).isEmpty()) << entradas(usada).join(u' ').toStdString();
+        }
+        EXPECT_TRUE(mensagens().empty());
+    }
 }
 
 class ImprimirLayoutSpoolTest : public ImprimirLayoutTest

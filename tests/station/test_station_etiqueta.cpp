@@ -1,7 +1,11 @@
 #include "TorfresmaFixture.h"
 #include "database/DatabaseHelpers.h"
+#include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "runtime/DateText.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "tests/support/PastaCorrente.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -132,6 +136,35 @@ TEST_F(EtiquetaCaixa, unreachablePrinterDoesNotStopTheStation)
     EXPECT_EQ(texto("select count(*) from vorma_pcp.producao_automatica where id_producao_automatica < 900000"),
               QStringLiteral("4"))
         << "a failed label adds no log row";
+}
+
+// A printer port carried over from a Windows station: mapped, the box's label reaches the printer;
+// once unmapped, the operator is told the port's name for the next box, which stays produced, and
+// no file takes the printer's place in the working folder.
+TEST_F(EtiquetaCaixa, windowsPrinterPortIsMappedOrToldToTheOperatorByName)
+{
+    exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
+    exec("update vorma_pcp.parametro_balanca set porta_impressora_1 = 'LPT1'");
+    TMapaPortasImpressora mapa;
+    mapa.Inserir(QStringLiteral("LPT1"), QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.port()));
+    SetMapaPortasImpressora(mapa);
+    const auto semMapa = qScopeGuard([] { SetMapaPortasImpressora({}); });
+    PastaCorrente corrente;
+    abrirTela(1);
+    conectarEsteira();
+
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_TRUE(impressora.waitForJobs(1, 5000));
+    EXPECT_TRUE(impressora.jobs().at(0).contains("^FD00000001^FS"));
+    EXPECT_TRUE(presenter->messages().empty());
+
+    SetMapaPortasImpressora({});
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral(
+                               "Problemas ao abrir conexão com a porta LPT1 da impressora !")});
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("2"));
+    EXPECT_EQ(impressora.jobs().size(), 1);
+    EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
 }
 
 // A failure while preparing the label (here the item's layout query cannot run): the box stays, the
