@@ -221,6 +221,9 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
 
     ConexaoDireta outra(erp.dir());
     ASSERT_TRUE(outra.bloquearEscrita());
+    // The first turn's status may still show: the thread waits again before the next box is sent.
+    ASSERT_TRUE(
+        aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
     enviar(caixa(103, 1001, 20800));
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
     ASSERT_TRUE(tela->Parar());
