@@ -1,11 +1,13 @@
 #include "tools/plc_simulator/PlcSimulator.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -84,36 +86,40 @@ PlcSimulator::~PlcSimulator()
 bool PlcSimulator::start(quint16 port, const QHostAddress& address)
 {
     stop();
-    thread = new QThread;
-    thread->setObjectName(QStringLiteral("plc-simulator"));
-    thread->start();
-    tcpServer = new PlcServer(*this);
-    tcpServer->moveToThread(thread);
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        tcpServer,
-        [&] {
-            listening = tcpServer->listen(address, port);
-            listeningPort = listening ? tcpServer->serverPort() : 0;
-            error = listening ? QString() : tcpServer->errorString();
-        },
-        Qt::BlockingQueuedConnection);
+    std::promise<bool> escuta;
+    std::future<bool> ouvindo = escuta.get_future();
+    worker = std::thread([this, port, address, &escuta] {
+        QEventLoop eventos;
+        auto* servidor = new PlcServer(*this);
+        const bool listening = servidor->listen(address, port);
+        listeningPort = listening ? servidor->serverPort() : 0;
+        error = listening ? QString() : servidor->errorString();
+        if (listening) {
+            tcpServer = servidor;
+            loop = &eventos;
+        }
+        escuta.set_value(listening);
+        if (listening)
+            eventos.exec();
+        // Its connections go with it.
+        delete servidor;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const bool listening = ouvindo.get();
     if (!listening)
-        stop();
+        worker.join();
     return listening;
 }
 
 void PlcSimulator::stop()
 {
-    if (!thread)
+    if (!worker.joinable())
         return;
     QMetaObject::invokeMethod(
-        tcpServer, [this] { delete tcpServer; }, Qt::BlockingQueuedConnection);
+        tcpServer, [this] { loop->quit(); }, Qt::QueuedConnection);
+    worker.join();
     tcpServer = nullptr;
-    thread->quit();
-    thread->wait();
-    delete thread;
-    thread = nullptr;
+    loop = nullptr;
     listeningPort = 0;
     std::lock_guard lock(mutex);
     clients.clear();

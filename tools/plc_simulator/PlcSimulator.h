@@ -8,8 +8,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
-class QThread;
+class QEventLoop;
 class PlcServer;
 
 // A PLC behind an OPC server, reached by the WTClient.DLL stand-in over TCP. It serves one server
@@ -98,7 +99,9 @@ private:
     void store(const QString& item, const QString& value);
 
     QString server;
-    QThread* thread = nullptr;
+    // Joined by stop(), so that the thread and its Qt data are gone when stop() returns.
+    std::thread worker;
+    QEventLoop* loop = nullptr;
     PlcServer* tcpServer = nullptr;
     quint16 listeningPort = 0;
     QString error;
