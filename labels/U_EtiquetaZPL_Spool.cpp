@@ -167,7 +167,7 @@ std::unique_ptr<TSaidaImpressora> CriarSaidaFilaCups(const QString& fila)
     return std::make_unique<TSaidaFilaCups>(fila, QStringLiteral("Spooler Document Name"));
 }
 
-void ImprimirSpoolRaw(const QString& fragmento, const QString& texto)
+void ImprimirSpoolRaw(const QString& fragmento, const QByteArray& dados)
 {
     const QString procurado = AnsiUpperCase(fragmento);
     for (const QString& fila : TTrabalhoCups().Filas())
@@ -182,7 +182,7 @@ void ImprimirSpoolRaw(const QString& fragmento, const QString& texto)
         return;
     }
     // Whatever the write did, the job is ended.
-    if (!saida.Escrever(texto.toUtf8()))
+    if (!saida.Escrever(dados))
         qCWarning(lcImpressao) << "RAW job not written:" << saida.erro;
     if (!saida.Fechar())
         qCWarning(lcImpressao) << "RAW job not ended:" << saida.erro;

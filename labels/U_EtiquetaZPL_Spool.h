@@ -15,9 +15,9 @@ QString ImpressoraAtual();
 void SelecionarImpressoraAtual(const QString& nome);
 
 // Makes the first queue (in CUPS's order) whose name contains the fragment, ignoring case, the
-// current printer, and sends the text's UTF-8 bytes to the current printer as a RAW job. Never
+// current printer, and sends the bytes as they are to the current printer as a RAW job. Never
 // fails: a failure is only logged.
-void ImprimirSpoolRaw(const QString& fragmento, const QString& texto);
+void ImprimirSpoolRaw(const QString& fragmento, const QByteArray& dados);
 
 // Hands the print file, as it is, to `impressora` (empty: the current printer) as a RAW job.
 // Operation of the label job. Returns 0 when the job was scheduled, else the CUPS error code; a

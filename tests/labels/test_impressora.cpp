@@ -302,7 +302,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_handsTheFileAsItIsToTheQueue)
 TEST_F(CupsImpressoraTest, imprimirArquivoSpool_currentPrinter_isTheOneGenericSelected)
 {
     adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
-    ImprimirSpoolRaw(QStringLiteral("generic"), QStringLiteral("^XA^XZ"));
+    ImprimirSpoolRaw(QStringLiteral("generic"), "^XA^XZ");
     ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
     TEstadoEtiqueta mensagem;
 
@@ -332,7 +332,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_noPrinter_reportsItOnceAndFails)
 
 TEST_F(CupsImpressoraTest, imprimirSpoolRaw_withoutAnyPrinter_isSilent)
 {
-    ImprimirSpoolRaw(QStringLiteral("Generic"), etiqueta);
+    ImprimirSpoolRaw(QStringLiteral("Generic"), etiqueta.toUtf8());
 
     EXPECT_TRUE(presenter->messages().empty());
     EXPECT_FALSE(impressora.waitForJobs(1, 300));

@@ -9,9 +9,13 @@
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -453,6 +457,121 @@ TEST_F(ImprimirLayoutSpoolTest, spoolerWithoutPrinter_isToldThroughTheJobAndCanc
     EXPECT_EQ(estado.mensagemSincronizada, mensagens()[0]);
     EXPECT_EQ(cancelamentos(), QStringLiteral("04-Falha na impressão"));
     EXPECT_TRUE(arquivosImpressao().isEmpty());
+}
+
+// A pseudo-terminal as a printer device: the label is written on its device path and read on the
+// master side, with no line discipline in between.
+class TerminalImpressora
+{
+public:
+    TerminalImpressora()
+    {
+        mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
+            return;
+        caminho = QString::fromLocal8Bit(::ptsname(mestre));
+        // Kept open, so that the raw mode stays after the writer closes its end.
+        escravo = ::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOCTTY);
+        termios modo{};
+        if (escravo < 0 || ::tcgetattr(escravo, &modo) != 0)
+            return;
+        ::cfmakeraw(&modo);
+        pronto = ::tcsetattr(escravo, TCSANOW, &modo) == 0;
+    }
+    ~TerminalImpressora()
+    {
+        for (int descritor : {escravo, mestre})
+            if (descritor >= 0)
+                ::close(descritor);
+    }
+    TerminalImpressora(const TerminalImpressora&) = delete;
+    TerminalImpressora& operator=(const TerminalImpressora&) = delete;
+
+    bool Pronto() const { return pronto; }
+    QString Caminho() const { return caminho; }
+
+    // What reached the terminal: reads until a pause of 500 ms.
+    QByteArray Ler() const
+    {
+        QByteArray lido;
+        pollfd espera{mestre, POLLIN, 0};
+        char bloco[512];
+        while (::poll(&espera, 1, 500) > 0) {
+            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
+            if (n <= 0)
+                break;
+            lido.append(bloco, n);
+        }
+        return lido;
+    }
+
+private:
+    int mestre = -1;
+    int escravo = -1;
+    QString caminho;
+    bool pronto = false;
+};
+
+// The text of a page description (a PDF), as pdftotext extracts it.
+QString textoPdf(const QByteArray& pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+    if (!pdftotext.waitForStarted(5000))
+        return QStringLiteral("(pdftotext did not start)");
+    pdftotext.write(pdf);
+    pdftotext.closeWriteChannel();
+    pdftotext.waitForFinished(15000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed();
+}
+
+// A print file is Windows-1252 text: the file, a device and the spooler get its bytes as they
+// are, and the canvas draws the same text.
+TEST_F(ImprimirLayoutSpoolTest, accentedLabel_reachesEveryPortAsTheSameText)
+{
+    layout(81, QStringLiteral("SELECT 'ç ã é' T FROM DUAL"));
+    registro(81, 1);
+    campos(81, 1, {{"C", "^XA^FD"}, {"V", "T"}, {"C", "^FS^XZ"}});
+    const QString linha = QStringLiteral("^XA^FDç ã é^FS^XZ");
+    const QByteArray bytes = "^XA^FD\xE7 \xE3 \xE9^FS^XZ";
+    ASSERT_TRUE(cups->AdicionarFilaRaw(QStringLiteral("ZEBRA_GENERIC"),
+                                       QStringLiteral("socket://127.0.0.1:%1").arg(impressora.port())))
+        << cups->LogErros().toStdString();
+    SelecionarImpressoraAtual(QStringLiteral("ZEBRA_GENERIC"));
+    TerminalImpressora terminal;
+    ASSERT_TRUE(terminal.Pronto());
+
+    int trabalhos = 0;
+    const auto proximoTrabalho = [&] {
+        return impressora.waitForJobs(trabalhos + 1, 20000) ? impressora.jobs().value(trabalhos++)
+                                                            : QByteArray();
+    };
+    struct Caso
+    {
+        const char* nome;
+        QString porta;
+        std::function<QByteArray()> recebido;
+        QByteArray esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"file", porta(), [&] { return ler(porta()); }, bytes + "\r\n"},
+        {"pseudo-terminal", terminal.Caminho(), [&] { return terminal.Ler(); }, bytes + "\r\n"},
+        {"spooler", QStringLiteral("GENERIC"), proximoTrabalho, bytes},
+        {"canvas TSPRN", QStringLiteral("TSPRN"), [&] { return textoPdf(proximoTrabalho()).toUtf8(); },
+         linha.toUtf8()},
+        {"canvas PRN", QStringLiteral("PRN"), [&] { return textoPdf(proximoTrabalho()).toUtf8(); },
+         linha.toUtf8()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TEtiqueta e = Caixa();
+        e.idLayoutImpressao = 81;
+        e.portaImpressora = caso.porta;
+        EXPECT_TRUE(imprimir(e));
+        EXPECT_EQ(caso.recebido(), caso.esperado) << cups->LogErros().toStdString();
+    }
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_TRUE(cancelamentos().isEmpty());
 }
 
 class RegistroAbateTest : public ImprimirLayoutTest
