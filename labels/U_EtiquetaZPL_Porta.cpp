@@ -40,7 +40,8 @@ void ImprimirPorta(const QString& texto, const QString& Porta)
     try {
         const TPortaImpressora destino = ResolverPortaImpressora(Porta, false);
         if (destino.forma == TFormaPorta::Generica) {
-            ImprimirSpoolRaw(QStringLiteral("Generic"), texto.toUtf8());
+            if (ImprimirSpoolRaw(QStringLiteral("Generic"), texto.toUtf8()) != TEnvioSpool::Enviado)
+                throw falha;
             return;
         }
         const auto saida = CriarSaidaImpressora(destino);
@@ -96,7 +97,20 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoE
     const TPortaImpressora destino = ResolverPortaImpressora(Porta, true);
     // The print file's bytes go to the spooler and the ports as they are (Windows-1252, as written).
     if (destino.forma == TFormaPorta::Generica) {
-        ImprimirSpoolRaw(Porta, texto);
+        switch (ImprimirSpoolRaw(Porta, texto)) {
+        case TEnvioSpool::Enviado:
+            break;
+        case TEnvioSpool::NaoAberto:
+            reportar(mensagem, QStringLiteral("Problemas ao abrir a porta ") + Porta +
+                                   QStringLiteral(" da impressora !"));
+            break;
+        case TEnvioSpool::NaoEscrito:
+            reportar(mensagem, QStringLiteral("Problemas ao enviar dados para a impressora !"));
+            break;
+        case TEnvioSpool::NaoEncerrado:
+            reportar(mensagem, QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+            break;
+        }
         return mensagem.disparaSomErro;
     }
     // The canvas draws text, which it takes in UTF-8.

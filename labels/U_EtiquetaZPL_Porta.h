@@ -12,7 +12,7 @@
 
 // Sends the text in UTF-8 followed by CR LF (RAW, unchanged, to "GENERIC"). A blank text is not
 // sent. Throws Exception "Problemas ao abrir conexão com a porta <Porta> da impressora !" on any
-// failure.
+// failure, a job the spooler did not take included.
 void ImprimirPorta(const QString& texto, const QString& Porta);
 
 // Operation of the label job: sends the print file's lines joined without breaks, then CR LF (to

@@ -3,8 +3,8 @@
 #include "labels/U_GeraEtiquetaProducao_CampoLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
-#include "tests/labels/CupsServerFixture.h"
 #include "tests/labels/LayoutCamposFixture.h"
+#include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 

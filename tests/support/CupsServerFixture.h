@@ -59,13 +59,7 @@ public:
     ~CupsTestServer()
     {
         SelecionarImpressoraAtual({});
-        if (cupsd.state() != QProcess::NotRunning) {
-            cupsd.terminate();
-            if (!cupsd.waitForFinished(5000)) {
-                cupsd.kill();
-                cupsd.waitForFinished(5000);
-            }
-        }
+        Parar();
         if (havia)
             qputenv("CUPS_SERVER", servidorAnterior);
         else
@@ -74,6 +68,18 @@ public:
     }
 
     bool Pronto() const { return pronto; }
+
+    // Stops the server; its queues and jobs are gone with it.
+    void Parar()
+    {
+        if (cupsd.state() == QProcess::NotRunning)
+            return;
+        cupsd.terminate();
+        if (!cupsd.waitForFinished(5000)) {
+            cupsd.kill();
+            cupsd.waitForFinished(5000);
+        }
+    }
 
     // A raw queue (no filters), enabled and accepting jobs.
     bool AdicionarFilaRaw(const QString& nome, const QString& dispositivo)
@@ -84,6 +90,15 @@ public:
                        QStringLiteral("-v"), dispositivo, QStringLiteral("-m"), QStringLiteral("raw")});
         return lpadmin.waitForFinished(15000) && lpadmin.exitStatus() == QProcess::NormalExit &&
                lpadmin.exitCode() == 0;
+    }
+
+    // The queue stays but refuses new jobs.
+    bool RecusarTrabalhos(const QString& nome)
+    {
+        QProcess cupsreject;
+        cupsreject.start(QStringLiteral("cupsreject"), {QStringLiteral("-h"), socket, nome});
+        return cupsreject.waitForFinished(15000) && cupsreject.exitStatus() == QProcess::NormalExit &&
+               cupsreject.exitCode() == 0;
     }
 
     QString LogErros() const
