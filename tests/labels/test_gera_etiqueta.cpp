@@ -23,6 +23,7 @@ TEST_F(GeraEtiqueta, firstLabelKeepsTheGivenNumberAndTheOthersDrawNewOnes)
         SCOPED_TRACE(caso.numeroCaixa.toStdString());
         const auto conclusao = iniciar(etiquetaImpressao(caso.quantidade, caso.numeroCaixa));
         ASSERT_TRUE(aguardar([&] { return conclusao->Terminado(); }));
+        EXPECT_FALSE(conclusao->Falhou());
         total += int(caso.impressos.size());
         ASSERT_TRUE(impressora.waitForJobs(total, 5000));
         EXPECT_EQ(numerosImpressos().mid(total - int(caso.impressos.size())), caso.impressos);
@@ -38,6 +39,7 @@ TEST_F(GeraEtiqueta, missingLayoutEndsTheRunAndReleasesTheLock)
     semLayout.idLayoutImpressao = 99;
     const auto primeira = iniciar(semLayout);
     ASSERT_TRUE(aguardar([&] { return primeira->Terminado(); }));
+    EXPECT_TRUE(primeira->Falhou());
     ASSERT_EQ(mensagens(), std::vector<QString>{QStringLiteral("Verifique a existência do Layout Informado(99)!")});
     EXPECT_EQ(texto("select max(value) from erp_sequence where name = 'vorma_pcp.sq_numero_caixa'"),
               QStringLiteral("0"))
