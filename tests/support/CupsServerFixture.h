@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/FilasEtiquetas.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 
 #include <QDeadlineTimer>
@@ -13,7 +14,8 @@
 
 // A CUPS server of the test's own, on a socket in a temporary folder: file devices allowed, no
 // authentication, no queue until one is added. CUPS_SERVER points libcups (and lpadmin) at it
-// while it runs; the server is stopped and its folder removed at the end.
+// while it runs; the server is stopped and its folder removed at the end. Label jobs run on
+// workers started after it, since libcups keeps per thread the server it first used.
 class CupsTestServer
 {
 public:
@@ -54,6 +56,7 @@ public:
         cupsSetServer(socket.toUtf8().constData());
         pronto = aguardarServidor();
         SelecionarImpressoraAtual({});
+        EncerrarFilasEtiquetas();
     }
 
     ~CupsTestServer()
