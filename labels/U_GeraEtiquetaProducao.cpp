@@ -207,9 +207,14 @@ void TGeraEtiquetaTesteira::ImprimirEtiquetas()
         segundaVia.SQL().Assign({QStringLiteral("insert into vorma_pcp.segunda_via"),
                                  QStringLiteral("  (id_lote_entrada, id_motivo_segunda_via, estacao)"),
                                  QStringLiteral("values (:id_lote_entrada, :id_motivo_segunda_via, :estacao)")});
-        segundaVia.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(etiqueta.idLoteEntrada.toDouble());
-        segundaVia.ParamByName(QStringLiteral("id_motivo_segunda_via"))
-            .AsFloat(etiqueta.idMotivoSegundaVia.toDouble());
+        // Bound as numbers; a Null box or reason is stored as Null.
+        const auto numero = [&segundaVia](const QString& nome, const QVariant& valor) {
+            TParam& param = segundaVia.ParamByName(nome);
+            param.DataType(ftFloat);
+            param.Value(valor);
+        };
+        numero(QStringLiteral("id_lote_entrada"), etiqueta.idLoteEntrada);
+        numero(QStringLiteral("id_motivo_segunda_via"), etiqueta.idMotivoSegundaVia);
         segundaVia.ParamByName(QStringLiteral("estacao")).AsString(etiqueta.nomeTerminal);
         segundaVia.ExecSQL();
     }

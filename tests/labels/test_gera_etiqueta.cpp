@@ -77,4 +77,112 @@ TEST_F(GeraEtiqueta, portJobsTakeTurnsWhileASpoolJobRunsAtOnce)
     EXPECT_TRUE(mensagens().empty());
 }
 
+// Template layouts of one field A: 90 and 92 print, 91 fails (its SQL names a parameter the
+// print step does not offer), 93 prints the count of an internal label. Second copies take the
+// demo plant's reason 3.
+class GeraEtiquetaLayouts : public GeraEtiquetaFixture
+{
+protected:
+    GeraEtiquetaLayouts()
+    {
+        layout(90, "'principal ' || :NUMERO_CAIXA");
+        layout(91, ":LOTE");
+        layout(92, "'secundaria ' || :NUMERO_CAIXA");
+        layout(93, ":QUANTIDADE_ETIQUETAS || ' etiquetas ' || :NUMERO_CAIXA");
+    }
+
+    static void layout(int id, const char* coluna)
+    {
+        exec(QStringLiteral(
+                 "insert into vorma_ven.layout_exp (id_layout_exp, descricao, sql, novo_layout, ativo, "
+                 "layout_etiqueta) values (%1, 'TESTE %1', 'SELECT %2 A FROM DUAL', 1, 1, "
+                 "'^XA^FD<<A>>^FS^XZ')")
+                 .arg(id)
+                 .arg(QString::fromUtf8(coluna).replace(u'\'', QStringLiteral("''"))));
+    }
+
+    // Runs the job to its end; whether it failed.
+    bool falhou(const TEtiqueta& etq, bool interna = false)
+    {
+        auto conclusao = std::make_shared<TConclusaoEtiqueta>();
+        TGeraEtiquetaTesteira::CriarEtq(etq, interna, conclusao);
+        EXPECT_TRUE(aguardar([&] { return conclusao->Terminado(); }));
+        return conclusao->Falhou();
+    }
+
+    // The texts printed since `desde`, up to a last label made for the purpose: what arrived
+    // before it is all that the earlier jobs printed.
+    QStringList impressosDesde(int desde)
+    {
+        TEtiqueta fim = etiquetaImpressao(1, QStringLiteral("FIM"));
+        fim.idLayoutImpressao = 90;
+        EXPECT_FALSE(falhou(fim));
+        QStringList textos;
+        for (;;) {
+            if (!impressora.waitForJobs(desde + int(textos.size()) + 1, 5000))
+                return textos << QStringLiteral("(no last label)");
+            const QString job = QString::fromUtf8(impressora.jobs().at(desde + int(textos.size())));
+            if (job.contains(QLatin1String("principal FIM")))
+                return textos;
+            textos << job.section(QStringLiteral("^FD"), 1).section(QStringLiteral("^FS"), 0, 0);
+        }
+    }
+};
+
+// A second copy marks its box, records the copy and unmarks the box when a layout fails; a main
+// layout that fails leaves the secondary one unprinted.
+TEST_F(GeraEtiquetaLayouts, secondCopyAndSecondaryLayoutFollowTheMainLayout)
+{
+    exec("insert into vorma_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto) "
+         "values (9001, 'C1', 1)");
+    struct Caso
+    {
+        const char* nome;
+        bool segundaVia;
+        double principal;
+        double secundaria;
+        QVariant idLoteEntrada;
+        QVariant idMotivo;
+        bool falha;
+        QStringList impressos;
+        QString marca;    // segunda_via of box C1 after the job
+        QString registro; // the second copy recorded by the job: box/reason/station
+    };
+    const QVariant caixa = 9001.0, motivo = 3.0, nulo;
+    const QString principal = QStringLiteral("principal C1"), secundaria = QStringLiteral("secundaria C1");
+    const QString um = QStringLiteral("1"), zero = QStringLiteral("0");
+    const QString copia = QStringLiteral("9001/3/DEMO-STATION"),
+                  semCaixa = QStringLiteral("-/-/DEMO-STATION");
+    const std::vector<Caso> casos = {
+        {"second copy", true, 90, 0, caixa, motivo, false, {principal}, um, copia},
+        {"second copy without box or reason", true, 90, 0, nulo, nulo, false, {principal}, um, semCaixa},
+        {"second copy, main layout fails", true, 91, 92, caixa, motivo, true, {}, zero, copia},
+        {"second copy, secondary layout fails", true, 90, 91, caixa, motivo, true, {principal}, zero, copia},
+        {"main layout fails", false, 91, 92, caixa, motivo, true, {}, zero, {}},
+        {"main and secondary", false, 90, 92, caixa, motivo, false, {principal, secundaria}, zero, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec("update vorma_pcp.lote_entrada set segunda_via = 0 where id_lote_entrada = 9001");
+        const QString ultimaCopia = texto("select nvl(max(id_segunda_via), 0) from vorma_pcp.segunda_via");
+        const int antes = int(impressora.jobs().size());
+        TEtiqueta etq = etiquetaImpressao(1, QStringLiteral("C1"));
+        etq.seta2ViaImpressa = caso.segundaVia;
+        etq.idLayoutImpressao = caso.principal;
+        etq.idLayoutImpressaoSecundaria = caso.secundaria;
+        etq.idLoteEntrada = caso.idLoteEntrada;
+        etq.idMotivoSegundaVia = caso.idMotivo;
+
+        EXPECT_EQ(falhou(etq), caso.falha);
+        EXPECT_EQ(impressosDesde(antes), caso.impressos);
+        EXPECT_EQ(texto("select segunda_via from vorma_pcp.lote_entrada where id_lote_entrada = 9001"),
+                  caso.marca);
+        EXPECT_EQ(texto(QStringLiteral("select group_concat(nvl(to_char(id_lote_entrada), '-') || '/' || "
+                                       "nvl(to_char(id_motivo_segunda_via), '-') || '/' || estacao, ';') "
+                                       "from vorma_pcp.segunda_via where id_segunda_via > %1")
+                            .arg(ultimaCopia)),
+                  caso.registro);
+    }
+}
+
 } // namespace
