@@ -185,4 +185,63 @@ TEST_F(GeraEtiquetaLayouts, secondCopyAndSecondaryLayoutFollowTheMainLayout)
     }
 }
 
+// An internal label prints once and hands the requested count to its layout.
+TEST_F(GeraEtiquetaLayouts, internalLabelPrintsOnceWithTheRequestedCount)
+{
+    struct Caso
+    {
+        int quantidade;
+        QString impresso;
+    };
+    const std::vector<Caso> casos = {{5, QStringLiteral("5 etiquetas I1")},
+                                     {0, QStringLiteral("0 etiquetas I1")}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.quantidade);
+        const int antes = int(impressora.jobs().size());
+        TEtiqueta etq = etiquetaImpressao(caso.quantidade, QStringLiteral("I1"));
+        etq.idLayoutImpressao = 93;
+        EXPECT_FALSE(falhou(etq, true));
+        EXPECT_EQ(impressosDesde(antes), QStringList{caso.impresso});
+    }
+    EXPECT_TRUE(mensagens().empty());
+}
+
+// The status bar: the count when the job starts (before a count of 0 or less becomes 1), then the
+// labels done after each one; a run stopped by a missing layout shows only the first.
+TEST_F(GeraEtiquetaLayouts, statusShowsTheCountThenEachLabelDone)
+{
+    struct Caso
+    {
+        const char* nome;
+        int quantidade;
+        double layout;
+        bool falha;
+        QStringList textos;
+    };
+    const auto inicio = [](int n) { return QStringLiteral("Etiquetas : 1 de %1").arg(n); };
+    const auto feitas = [](int i, int n) {
+        return QStringLiteral("Etiquetas Impressas: %1 de %2").arg(i).arg(n);
+    };
+    const std::vector<Caso> casos = {
+        {"three labels", 3, 90, false, {inicio(3), feitas(1, 3), feitas(2, 3), feitas(3, 3)}},
+        {"no count", 0, 90, false, {inicio(0), feitas(1, 1)}},
+        {"layout that fails", 2, 91, true, {inicio(2), feitas(1, 2), feitas(2, 2)}},
+        {"missing layout", 2, 404, true, {inicio(2)}},
+    };
+    QStringList textos;
+    QObject::connect(&status, &QStatusBar::messageChanged, [&textos](const QString& texto) {
+        if (!texto.isEmpty())
+            textos << texto;
+    });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        textos.clear();
+        TEtiqueta etq = etiquetaImpressao(caso.quantidade, QStringLiteral("S1"));
+        etq.idLayoutImpressao = caso.layout;
+        etq.BarraStatus = &status;
+        EXPECT_EQ(falhou(etq), caso.falha);
+        EXPECT_EQ(textos, caso.textos);
+    }
+}
+
 } // namespace
