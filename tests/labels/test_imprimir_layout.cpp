@@ -4,6 +4,7 @@
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
 #include "tests/labels/LayoutCamposFixture.h"
+#include "tests/labels/TerminalSerial.h"
 #include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
@@ -11,11 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
-#include <fcntl.h>
 #include <iostream>
-#include <poll.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -459,59 +457,6 @@ TEST_F(ImprimirLayoutSpoolTest, spoolerWithoutPrinter_isToldThroughTheJobAndCanc
     EXPECT_TRUE(arquivosImpressao().isEmpty());
 }
 
-// A pseudo-terminal as a printer device: the label is written on its device path and read on the
-// master side, with no line discipline in between.
-class TerminalImpressora
-{
-public:
-    TerminalImpressora()
-    {
-        mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
-            return;
-        caminho = QString::fromLocal8Bit(::ptsname(mestre));
-        // Kept open, so that the raw mode stays after the writer closes its end.
-        escravo = ::open(QFile::encodeName(caminho).constData(), O_RDWR | O_NOCTTY);
-        termios modo{};
-        if (escravo < 0 || ::tcgetattr(escravo, &modo) != 0)
-            return;
-        ::cfmakeraw(&modo);
-        pronto = ::tcsetattr(escravo, TCSANOW, &modo) == 0;
-    }
-    ~TerminalImpressora()
-    {
-        for (int descritor : {escravo, mestre})
-            if (descritor >= 0)
-                ::close(descritor);
-    }
-    TerminalImpressora(const TerminalImpressora&) = delete;
-    TerminalImpressora& operator=(const TerminalImpressora&) = delete;
-
-    bool Pronto() const { return pronto; }
-    QString Caminho() const { return caminho; }
-
-    // What reached the terminal: reads until a pause of 500 ms.
-    QByteArray Ler() const
-    {
-        QByteArray lido;
-        pollfd espera{mestre, POLLIN, 0};
-        char bloco[512];
-        while (::poll(&espera, 1, 500) > 0) {
-            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
-            if (n <= 0)
-                break;
-            lido.append(bloco, n);
-        }
-        return lido;
-    }
-
-private:
-    int mestre = -1;
-    int escravo = -1;
-    QString caminho;
-    bool pronto = false;
-};
-
 // The text of a page description (a PDF), as pdftotext extracts it.
 QString textoPdf(const QByteArray& pdf)
 {
@@ -538,8 +483,8 @@ TEST_F(ImprimirLayoutSpoolTest, accentedLabel_reachesEveryPortAsTheSameText)
                                        QStringLiteral("socket://127.0.0.1:%1").arg(impressora.port())))
         << cups->LogErros().toStdString();
     SelecionarImpressoraAtual(QStringLiteral("ZEBRA_GENERIC"));
-    TerminalImpressora terminal;
-    ASSERT_TRUE(terminal.Pronto());
+    TerminalSerial terminal;
+    ASSERT_TRUE(terminal.Aberto());
 
     int trabalhos = 0;
     const auto proximoTrabalho = [&] {
@@ -555,7 +500,8 @@ TEST_F(ImprimirLayoutSpoolTest, accentedLabel_reachesEveryPortAsTheSameText)
     };
     const std::vector<Caso> casos = {
         {"file", porta(), [&] { return ler(porta()); }, bytes + "\r\n"},
-        {"pseudo-terminal", terminal.Caminho(), [&] { return terminal.Ler(); }, bytes + "\r\n"},
+        {"pseudo-terminal", terminal.Dispositivo(), [&] { return terminal.Ler(bytes.size() + 2); },
+         bytes + "\r\n"},
         {"spooler", QStringLiteral("GENERIC"), proximoTrabalho, bytes},
         {"canvas TSPRN", QStringLiteral("TSPRN"), [&] { return textoPdf(proximoTrabalho()).toUtf8(); },
          linha.toUtf8()},
