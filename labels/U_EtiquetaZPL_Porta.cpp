@@ -5,6 +5,7 @@
 #include "labels/U_EtiquetaZPL_Saida.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 #include "runtime/DelphiStrings.h"
+#include "runtime/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,8 @@ void ImprimirPorta(const QString& texto, const QString& Porta)
     try {
         const TPortaImpressora destino = ResolverPortaImpressora(Porta, false);
         if (destino.forma == TFormaPorta::Generica) {
-            ImprimirSpoolRaw(QStringLiteral("Generic"), texto);
+            if (ImprimirSpoolRaw(QStringLiteral("Generic"), texto.toUtf8()) != TEnvioSpool::Enviado)
+                throw falha;
             return;
         }
         const auto saida = CriarSaidaImpressora(destino);
@@ -93,10 +95,27 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoE
         return mensagem.disparaSomErro;
 
     const TPortaImpressora destino = ResolverPortaImpressora(Porta, true);
+    // The print file's bytes go to the spooler and the ports as they are (Windows-1252, as written).
     if (destino.forma == TFormaPorta::Generica) {
-        ImprimirSpoolRaw(Porta, QString::fromLocal8Bit(texto));
+        switch (ImprimirSpoolRaw(Porta, texto)) {
+        case TEnvioSpool::Enviado:
+            break;
+        case TEnvioSpool::NaoAberto:
+            reportar(mensagem, QStringLiteral("Problemas ao abrir a porta ") + Porta +
+                                   QStringLiteral(" da impressora !"));
+            break;
+        case TEnvioSpool::NaoEscrito:
+            reportar(mensagem, QStringLiteral("Problemas ao enviar dados para a impressora !"));
+            break;
+        case TEnvioSpool::NaoEncerrado:
+            reportar(mensagem, QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+            break;
+        }
         return mensagem.disparaSomErro;
     }
+    // The canvas draws text, which it takes in UTF-8.
+    if (destino.forma == TFormaPorta::Canvas)
+        texto = DeWindows1252(texto).toUtf8();
     const auto saida = CriarSaidaImpressora(destino);
     if (!saida) {
         portaInvalida(Porta, destino);

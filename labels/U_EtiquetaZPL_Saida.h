@@ -22,5 +22,5 @@ public:
 // connection, a CUPS queue, a device or a file. Null for "GENERIC" and for an invalid port.
 std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const TPortaImpressora& porta);
 
-// Plain text lines on a page of the current printer, written when closed.
+// Plain text lines, taken in UTF-8, on a page of the current printer, written when closed.
 std::unique_ptr<TSaidaImpressora> CriarSaidaCanvas();

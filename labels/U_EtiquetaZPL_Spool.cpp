@@ -167,7 +167,7 @@ std::unique_ptr<TSaidaImpressora> CriarSaidaFilaCups(const QString& fila)
     return std::make_unique<TSaidaFilaCups>(fila, QStringLiteral("Spooler Document Name"));
 }
 
-void ImprimirSpoolRaw(const QString& fragmento, const QString& texto)
+TEnvioSpool ImprimirSpoolRaw(const QString& fragmento, const QByteArray& dados)
 {
     const QString procurado = AnsiUpperCase(fragmento);
     for (const QString& fila : TTrabalhoCups().Filas())
@@ -178,14 +178,19 @@ void ImprimirSpoolRaw(const QString& fragmento, const QString& texto)
     const QString impressora = ImpressoraAtual();
     TSaidaFilaCups saida(impressora, QStringLiteral("Spooler Document Name"));
     if (!saida.Abrir()) {
-        qCWarning(lcImpressao) << "RAW job not started:" << saida.erro;
-        return;
+        qCWarning(lcImpressao).noquote()
+            << "RAW job not started:" << (impressora.isEmpty() ? QStringLiteral("no printer") : saida.erro);
+        return TEnvioSpool::NaoAberto;
     }
     // Whatever the write did, the job is ended.
-    if (!saida.Escrever(texto.toUtf8()))
-        qCWarning(lcImpressao) << "RAW job not written:" << saida.erro;
-    if (!saida.Fechar())
-        qCWarning(lcImpressao) << "RAW job not ended:" << saida.erro;
+    const bool escrito = saida.Escrever(dados);
+    if (!escrito)
+        qCWarning(lcImpressao).noquote() << "RAW job not written:" << saida.erro;
+    if (!saida.Fechar()) {
+        qCWarning(lcImpressao).noquote() << "RAW job not ended:" << saida.erro;
+        return escrito ? TEnvioSpool::NaoEncerrado : TEnvioSpool::NaoEscrito;
+    }
+    return escrito ? TEnvioSpool::Enviado : TEnvioSpool::NaoEscrito;
 }
 
 namespace {

@@ -14,10 +14,20 @@ QString ImpressoraAtual();
 // Makes `nome` the current printer; an empty name goes back to the CUPS default.
 void SelecionarImpressoraAtual(const QString& nome);
 
+// How far a RAW job of ImprimirSpoolRaw got.
+enum class TEnvioSpool
+{
+    Enviado,     // the job is on the queue
+    NaoAberto,   // no server, no such queue, or the queue did not take the job
+    NaoEscrito,  // the bytes did not reach the server
+    NaoEncerrado // the server did not accept the end of the document
+};
+
 // Makes the first queue (in CUPS's order) whose name contains the fragment, ignoring case, the
-// current printer, and sends the text's UTF-8 bytes to the current printer as a RAW job. Never
-// fails: a failure is only logged.
-void ImprimirSpoolRaw(const QString& fragmento, const QString& texto);
+// current printer, and sends the bytes as they are to the current printer as a RAW job. A failure
+// is logged and returned for the caller to report; a job that did not reach the queue never
+// counts as printed.
+[[nodiscard]] TEnvioSpool ImprimirSpoolRaw(const QString& fragmento, const QByteArray& dados);
 
 // Hands the print file, as it is, to `impressora` (empty: the current printer) as a RAW job.
 // Operation of the label job. Returns 0 when the job was scheduled, else the CUPS error code; a

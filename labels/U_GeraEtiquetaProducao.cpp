@@ -37,10 +37,11 @@ void Reabrir(TQuery* query)
 
 } // namespace
 
-void TConclusaoEtiqueta::Sinalizar()
+void TConclusaoEtiqueta::Sinalizar(bool falhouExecucao)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
+        falhou = falhouExecucao;
         terminado = true;
     }
     sinal.notify_all();
@@ -50,6 +51,12 @@ bool TConclusaoEtiqueta::Terminado() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return terminado;
+}
+
+bool TConclusaoEtiqueta::Falhou() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return terminado && falhou;
 }
 
 void TConclusaoEtiqueta::Aguardar()
@@ -114,20 +121,20 @@ bool TGeraEtiquetaTesteira::Executar(const TThread& trabalhador)
     FprocessoTerminado = true;
     if (trava.owns_lock())
         trava.unlock();
-    Concluir();
+    Concluir(falhou);
     return !falhou;
 }
 
 void TGeraEtiquetaTesteira::Descartar()
 {
     FprocessoTerminado = true;
-    Concluir();
+    Concluir(true);
 }
 
-void TGeraEtiquetaTesteira::Concluir()
+void TGeraEtiquetaTesteira::Concluir(bool falhou)
 {
     if (conclusao)
-        conclusao->Sinalizar();
+        conclusao->Sinalizar(falhou);
     // Freed on the user-interface thread, so that a caller there can still read processoTerminado
     // until it next turns its event loop.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -200,9 +207,14 @@ void TGeraEtiquetaTesteira::ImprimirEtiquetas()
         segundaVia.SQL().Assign({QStringLiteral("insert into vorma_pcp.segunda_via"),
                                  QStringLiteral("  (id_lote_entrada, id_motivo_segunda_via, estacao)"),
                                  QStringLiteral("values (:id_lote_entrada, :id_motivo_segunda_via, :estacao)")});
-        segundaVia.ParamByName(QStringLiteral("id_lote_entrada")).AsFloat(etiqueta.idLoteEntrada.toDouble());
-        segundaVia.ParamByName(QStringLiteral("id_motivo_segunda_via"))
-            .AsFloat(etiqueta.idMotivoSegundaVia.toDouble());
+        // Bound as numbers; a Null box or reason is stored as Null.
+        const auto numero = [&segundaVia](const QString& nome, const QVariant& valor) {
+            TParam& param = segundaVia.ParamByName(nome);
+            param.DataType(ftFloat);
+            param.Value(valor);
+        };
+        numero(QStringLiteral("id_lote_entrada"), etiqueta.idLoteEntrada);
+        numero(QStringLiteral("id_motivo_segunda_via"), etiqueta.idMotivoSegundaVia);
         segundaVia.ParamByName(QStringLiteral("estacao")).AsString(etiqueta.nomeTerminal);
         segundaVia.ExecSQL();
     }

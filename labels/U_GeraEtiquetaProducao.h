@@ -15,8 +15,11 @@
 class TConclusaoEtiqueta
 {
 public:
-    void Sinalizar();
+    void Sinalizar(bool falhou);
     bool Terminado() const;
+    // Once ended: the run stopped on a failure, or its last label did not pass or, when it was to
+    // be printed, did not print; also a job that never ran.
+    bool Falhou() const;
     // Blocks until the job has ended.
     void Aguardar();
     // False when the job has not ended within msecs.
@@ -26,6 +29,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable sinal;
     bool terminado = false;
+    bool falhou = false;
 };
 
 // A label job: numbers, validates, records and prints the labels of one box on a long-lived label
@@ -47,8 +51,8 @@ private:
 
     bool Executar(const TThread& trabalhador) override;
     void Descartar() override;
-    // Signals the waiter, then frees the job on the user-interface thread.
-    void Concluir();
+    // Signals the waiter with the run's outcome, then frees the job on the user-interface thread.
+    void Concluir(bool falhou);
     // The last label passed and, when it was to be printed, was printed.
     bool UltimaEtiquetaAceita() const;
 

@@ -7,7 +7,7 @@ build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6serialport6-dev
 qt6-multimedia-dev libqt6opengl6-dev
 libsqlite3-dev sqlite3
-libcups2-dev cups cups-client cups-bsd
+libcups2-dev cups cups-client cups-bsd poppler-utils
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 socat fonts-dejavu-core xvfb xauth
 "

@@ -242,16 +242,17 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
     ExecutaBotaoAtualizar();
 }
 
-void TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
+bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
 {
     auto conclusao = std::make_shared<TConclusaoEtiqueta>();
     TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
     if (esperaEtiqueta == EsperaEtiqueta::Sondagem100ms) {
         while (!conclusao->Terminado())
             QThread::msleep(100);
-        return;
+    } else {
+        conclusao->Aguardar();
     }
-    conclusao->Aguardar();
+    return !conclusao->Falhou();
 }
 
 void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
@@ -261,12 +262,16 @@ void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numero
     try {
         TConsultasEtiqueta consultas{*Q_Layout_Ordem, *Q_Layout, *Q_DetalhesProduto, *Q_Parametros,
                                      *Q_LinhaProducao};
-        AguardarEtiqueta(EtiquetaCaixa::MontarEtiqueta(ciclo, consultas, estacaoEtiqueta, quantidade, numeroCaixa));
+        if (AguardarEtiqueta(
+                EtiquetaCaixa::MontarEtiqueta(ciclo, consultas, estacaoEtiqueta, quantidade, numeroCaixa)))
+            return;
+        // The job has told the operator why.
+        qCWarning(lcCycle) << "the box label was not printed";
     } catch (const std::exception& e) {
         qCWarning(lcCycle) << "the box label failed:" << e.what();
-        ciclo.vERRO = ErrosEstacao::ERROR_9992;
-        GravarLog(LogCiclo::FalhaEtiqueta(ciclo));
     }
+    ciclo.vERRO = ErrosEstacao::ERROR_9992;
+    GravarLog(LogCiclo::FalhaEtiqueta(ciclo));
 }
 
 bool TThreadLeitura::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa)

@@ -116,12 +116,13 @@ private:
     void SepararLote(TTransacao& transacao);
     // The box record and its log row, committed together before the label is printed.
     void ProduzirCaixa(TTransacao& transacao);
-    // Prints the produced box's label through a label job and waits for its end; a failure to
-    // prepare or wait sets ERROR_9992 and logs it.
+    // Prints the produced box's label through a label job and waits for its end; a label that was
+    // not printed (the job failed, or preparing or waiting failed) sets ERROR_9992 and logs it.
     void ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
     // The error label of a log row, on the line's error layout; false when it could not be printed.
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
-    static void AguardarEtiqueta(const TEtiqueta& etiqueta);
+    // Runs a label job and waits for its end; false when the job failed.
+    static bool AguardarEtiqueta(const TEtiqueta& etiqueta);
     void CaminhoDeErro(TTransacao& transacao);
     void FimPorExcecao();
     void Finalizar();

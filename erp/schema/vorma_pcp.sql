@@ -378,10 +378,10 @@ CREATE TABLE motivo_segunda_via (
     descricao VARCHAR2(60) NOT NULL
 );
 
--- Second copies of box labels.
+-- Second copies of box labels; a label job without a box record stores its box as Null.
 CREATE TABLE segunda_via (
     id_segunda_via INTEGER PRIMARY KEY,
-    id_lote_entrada NUMBER(12) NOT NULL,
+    id_lote_entrada NUMBER(12),
     id_motivo_segunda_via NUMBER(6),
     estacao VARCHAR2(60),
     data_criacao DATE DEFAULT (erp_sysdate()),

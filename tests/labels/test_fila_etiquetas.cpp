@@ -157,7 +157,9 @@ TEST_F(FilaEtiquetas, aJobFailingOnTheDatabaseIsSignalledAndTheNextOneReconnects
 {
     ASSERT_TRUE(executar(etiquetaImpressao(1, QStringLiteral("F1"))));
     bruto(QStringLiteral("alter table vorma_ven.layout_exp rename to layout_exp_fora"));
-    ASSERT_TRUE(executar(etiquetaImpressao(1, QStringLiteral("F2"))));
+    const auto falha = iniciar(etiquetaImpressao(1, QStringLiteral("F2")));
+    ASSERT_TRUE(aguardar([&] { return falha->Terminado(); }));
+    EXPECT_TRUE(falha->Falhou());
     bruto(QStringLiteral("alter table vorma_ven.layout_exp_fora rename to layout_exp"));
     ASSERT_TRUE(executar(etiquetaImpressao(1, QStringLiteral("F3"))));
 
@@ -190,6 +192,7 @@ TEST_F(FilaEtiquetas, stoppingEndsTheRunningJobSignalsTheWaitingOneAndLaterJobsS
         encerrou = true;
     });
     EXPECT_TRUE(aguardar([&] { return segunda->Terminado(); }));
+    EXPECT_TRUE(segunda->Falhou()) << "a job that never ran printed nothing";
     EXPECT_FALSE(primeira->Terminado());
 
     // Opened without waiting for the job's end of the pipe: the job may still need this thread for a

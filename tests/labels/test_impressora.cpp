@@ -1,79 +1,21 @@
 // Printer output: file and device paths, Windows port names mapped to them, a network label
 // printer, and CUPS queues on a server of the test's own.
-#include "CupsServerFixture.h"
 #include "EtiquetaZplFixture.h"
 #include "database/Exception.h"
 #include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "labels/U_EtiquetaZPL_Porta.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
+#include "tests/labels/TerminalSerial.h"
+#include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// A pseudo-terminal in raw mode: a serial printer's device, whose bytes the test reads on the
-// other end.
-class TerminalSerial
-{
-public:
-    TerminalSerial()
-    {
-        mestre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
-            return;
-        dispositivo = QFile::decodeName(::ptsname(mestre));
-        // Held open so that the raw mode stays while the station opens and closes the device.
-        escravo = ::open(QFile::encodeName(dispositivo).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios modo{};
-        if (escravo >= 0 && ::tcgetattr(escravo, &modo) == 0) {
-            ::cfmakeraw(&modo);
-            ::tcsetattr(escravo, TCSANOW, &modo);
-        }
-    }
-    ~TerminalSerial()
-    {
-        if (escravo >= 0)
-            ::close(escravo);
-        if (mestre >= 0)
-            ::close(mestre);
-    }
-
-    bool Aberto() const { return escravo >= 0; }
-    QString Dispositivo() const { return dispositivo; }
-
-    // What arrived, once `tamanho` bytes did or after 5 s.
-    QByteArray Ler(qsizetype tamanho)
-    {
-        QByteArray lido;
-        const QDeadlineTimer prazo(5000);
-        while (lido.size() < tamanho && !prazo.hasExpired()) {
-            pollfd espera{mestre, POLLIN, 0};
-            if (::poll(&espera, 1, static_cast<int>(prazo.remainingTime())) <= 0)
-                break;
-            char bloco[256];
-            const ssize_t n = ::read(mestre, bloco, sizeof bloco);
-            if (n <= 0)
-                break;
-            lido.append(bloco, n);
-        }
-        return lido;
-    }
-
-private:
-    int mestre = -1;
-    int escravo = -1;
-    QString dispositivo;
-};
 
 class ImpressoraTest : public ::testing::Test
 {
@@ -302,7 +244,7 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_handsTheFileAsItIsToTheQueue)
 TEST_F(CupsImpressoraTest, imprimirArquivoSpool_currentPrinter_isTheOneGenericSelected)
 {
     adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
-    ImprimirSpoolRaw(QStringLiteral("generic"), QStringLiteral("^XA^XZ"));
+    ASSERT_EQ(ImprimirSpoolRaw(QStringLiteral("generic"), "^XA^XZ"), TEnvioSpool::Enviado);
     ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
     TEstadoEtiqueta mensagem;
 
@@ -330,12 +272,47 @@ TEST_F(CupsImpressoraTest, imprimirArquivoSpool_noPrinter_reportsItOnceAndFails)
     EXPECT_TRUE(mensagem.disparaSomErro);
 }
 
-TEST_F(CupsImpressoraTest, imprimirSpoolRaw_withoutAnyPrinter_isSilent)
+// A RAW job the spooler does not take is a failure of the port, with the message of the port's
+// routine: raised by the text routine, shown by the print-file routine.
+TEST_F(CupsImpressoraTest, generic_jobTheSpoolerDoesNotTake_failsWithThePortsMessage)
 {
-    ImprimirSpoolRaw(QStringLiteral("Generic"), etiqueta);
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> preparar;
+    };
+    const std::vector<Caso> casos = {
+        {"no queue", [] {}},
+        {"queue refusing jobs",
+         [this] {
+             adicionarFila(QStringLiteral("ZEBRA_GENERIC"));
+             ASSERT_TRUE(cups.RecusarTrabalhos(QStringLiteral("ZEBRA_GENERIC")))
+                 << cups.LogErros().toStdString();
+         }},
+        {"server stopped", [this] { cups.Parar(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.preparar();
+        presenter->clear();
 
-    EXPECT_TRUE(presenter->messages().empty());
-    EXPECT_FALSE(impressora.waitForJobs(1, 300));
+        EXPECT_EQ(ImprimirSpoolRaw(QStringLiteral("Generic"), "^XA^XZ"), TEnvioSpool::NaoAberto);
+        EXPECT_EQ(mensagemExcecao([] { ImprimirPorta(etiqueta, QStringLiteral("GENERIC")); }),
+                  QStringLiteral("Problemas ao abrir conexão com a porta GENERIC da impressora !"));
+        EXPECT_TRUE(presenter->messages().empty());
+
+        TEstadoEtiqueta mensagem;
+        EXPECT_TRUE(
+            ImprimirArquivoPorta(arquivoImpressao("^XA\r\n^XZ\r\n"), QStringLiteral("GENERIC"), mensagem));
+        const auto mensagens = presenter->messages();
+        ASSERT_EQ(mensagens.size(), 1u);
+        EXPECT_EQ(mensagens[0].request.text,
+                  QStringLiteral("Problemas ao abrir a porta GENERIC da impressora !"));
+        EXPECT_EQ(mensagens[0].request.fontSize, 20);
+        EXPECT_TRUE(mensagens[0].request.errorSound);
+        EXPECT_TRUE(mensagem.disparaSomErro);
+    }
+    EXPECT_TRUE(impressora.jobs().isEmpty());
 }
 
 TEST_F(CupsImpressoraTest, tsprn_printsTheTextAsAPageOnTheCurrentPrinter)

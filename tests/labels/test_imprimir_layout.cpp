@@ -3,12 +3,14 @@
 #include "labels/U_GeraEtiquetaProducao_CampoLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
 #include "labels/U_GeraEtiquetaProducao_ParametrosLayout.h"
-#include "tests/labels/CupsServerFixture.h"
 #include "tests/labels/LayoutCamposFixture.h"
+#include "tests/labels/TerminalSerial.h"
+#include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <iostream>
 #include <sys/stat.h>
@@ -453,6 +455,69 @@ TEST_F(ImprimirLayoutSpoolTest, spoolerWithoutPrinter_isToldThroughTheJobAndCanc
     EXPECT_EQ(estado.mensagemSincronizada, mensagens()[0]);
     EXPECT_EQ(cancelamentos(), QStringLiteral("04-Falha na impressão"));
     EXPECT_TRUE(arquivosImpressao().isEmpty());
+}
+
+// The text of a page description (a PDF), as pdftotext extracts it.
+QString textoPdf(const QByteArray& pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+    if (!pdftotext.waitForStarted(5000))
+        return QStringLiteral("(pdftotext did not start)");
+    pdftotext.write(pdf);
+    pdftotext.closeWriteChannel();
+    pdftotext.waitForFinished(15000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed();
+}
+
+// A print file is Windows-1252 text: the file, a device and the spooler get its bytes as they
+// are, and the canvas draws the same text.
+TEST_F(ImprimirLayoutSpoolTest, accentedLabel_reachesEveryPortAsTheSameText)
+{
+    layout(81, QStringLiteral("SELECT 'ç ã é' T FROM DUAL"));
+    registro(81, 1);
+    campos(81, 1, {{"C", "^XA^FD"}, {"V", "T"}, {"C", "^FS^XZ"}});
+    const QString linha = QStringLiteral("^XA^FDç ã é^FS^XZ");
+    const QByteArray bytes = "^XA^FD\xE7 \xE3 \xE9^FS^XZ";
+    ASSERT_TRUE(cups->AdicionarFilaRaw(QStringLiteral("ZEBRA_GENERIC"),
+                                       QStringLiteral("socket://127.0.0.1:%1").arg(impressora.port())))
+        << cups->LogErros().toStdString();
+    SelecionarImpressoraAtual(QStringLiteral("ZEBRA_GENERIC"));
+    TerminalSerial terminal;
+    ASSERT_TRUE(terminal.Aberto());
+
+    int trabalhos = 0;
+    const auto proximoTrabalho = [&] {
+        return impressora.waitForJobs(trabalhos + 1, 20000) ? impressora.jobs().value(trabalhos++)
+                                                            : QByteArray();
+    };
+    struct Caso
+    {
+        const char* nome;
+        QString porta;
+        std::function<QByteArray()> recebido;
+        QByteArray esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"file", porta(), [&] { return ler(porta()); }, bytes + "\r\n"},
+        {"pseudo-terminal", terminal.Dispositivo(), [&] { return terminal.Ler(bytes.size() + 2); },
+         bytes + "\r\n"},
+        {"spooler", QStringLiteral("GENERIC"), proximoTrabalho, bytes},
+        {"canvas TSPRN", QStringLiteral("TSPRN"), [&] { return textoPdf(proximoTrabalho()).toUtf8(); },
+         linha.toUtf8()},
+        {"canvas PRN", QStringLiteral("PRN"), [&] { return textoPdf(proximoTrabalho()).toUtf8(); },
+         linha.toUtf8()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TEtiqueta e = Caixa();
+        e.idLayoutImpressao = 81;
+        e.portaImpressora = caso.porta;
+        EXPECT_TRUE(imprimir(e));
+        EXPECT_EQ(caso.recebido(), caso.esperado) << cups->LogErros().toStdString();
+    }
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_TRUE(cancelamentos().isEmpty());
 }
 
 class RegistroAbateTest : public ImprimirLayoutTest

@@ -3,6 +3,7 @@
 #include "labels/U_EtiquetaZPL_MapaPortas.h"
 #include "runtime/DateText.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 
 #include <QScopeGuard>
@@ -108,8 +109,9 @@ TEST_F(EtiquetaCaixa, errorTurnPrintsTheErrorLabelOnlyWhenTheLineAsksForIt)
 }
 
 // A printer that cannot be reached fails inside the label job: the operator is told once per
-// label, the boxes stay produced and logged, and labels print again once the printer is back.
-TEST_F(EtiquetaCaixa, unreachablePrinterDoesNotStopTheStation)
+// label, the boxes stay produced and logged, each failed label is the turn's label error, and
+// labels print again once the printer is back.
+TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
     abrirTela(1);
@@ -119,8 +121,9 @@ TEST_F(EtiquetaCaixa, unreachablePrinterDoesNotStopTheStation)
     ASSERT_TRUE(impressora.waitForJobs(1, 5000));
 
     impressora.stop();
-    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
-    ASSERT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
+    const QString falhaEtiqueta = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
+    ASSERT_EQ(turno(caixa(104, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     EXPECT_EQ(presenter->messages().size(), 2u) << "one message per failed label";
 
     ASSERT_TRUE(impressora.start(portaImpressora)) << impressora.errorString().toStdString();
@@ -133,14 +136,19 @@ TEST_F(EtiquetaCaixa, unreachablePrinterDoesNotStopTheStation)
                     "Entrada' and id_producao_automatica < 900000 and id_lote_entrada in "
                     "(select id_lote_entrada from vorma_pcp.lote_entrada)"),
               QStringLiteral("4"));
-    EXPECT_EQ(texto("select count(*) from vorma_pcp.producao_automatica where id_producao_automatica < 900000"),
-              QStringLiteral("4"))
-        << "a failed label adds no log row";
+    EXPECT_EQ(
+        texto(QStringLiteral("select group_concat(id_pre_etiqueta, ' ') from (select id_pre_etiqueta from "
+                             "vorma_pcp.producao_automatica where mensagem_erro = '%1' "
+                             "order by id_producao_automatica)")
+                  .arg(ErrosEstacao::ERROR_9992)),
+        QStringLiteral("103 103 104 104"))
+        << "each failed label is logged twice";
 }
 
 // A printer port carried over from a Windows station: mapped, the box's label reaches the printer;
-// once unmapped, the operator is told the port's name for the next box, which stays produced, and
-// no file takes the printer's place in the working folder.
+// once unmapped, the operator is told the port's name for the next box, which stays produced with
+// its label failure as the turn's error, and no file takes the printer's place in the working
+// folder.
 TEST_F(EtiquetaCaixa, windowsPrinterPortIsMappedOrToldToTheOperatorByName)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
@@ -159,7 +167,8 @@ TEST_F(EtiquetaCaixa, windowsPrinterPortIsMappedOrToldToTheOperatorByName)
     EXPECT_TRUE(presenter->messages().empty());
 
     SetMapaPortasImpressora({});
-    ASSERT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
+    const QString falhaEtiqueta = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    ASSERT_EQ(turno(caixa(103, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral(
                                "Problemas ao abrir conexão com a porta LPT1 da impressora !")});
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("2"));
@@ -183,6 +192,37 @@ TEST_F(EtiquetaCaixa, labelThatCannotBePreparedIsReportedAfterTheBox)
     EXPECT_EQ(texto(QStringLiteral("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = '%1'")
                          .arg(ErrosEstacao::ERROR_9992)),
               QStringLiteral("2"));
+}
+
+// A label the spooler does not take (here its server has stopped) is a label failure: the operator
+// is told, the box stays, the conveyor hears 200 and then the label error, which is logged twice.
+TEST_F(EtiquetaCaixa, labelTheSpoolerDoesNotTakeIsALabelFailure)
+{
+    exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
+    exec("update vorma_pcp.parametro_balanca set porta_impressora_1 = 'GENERIC'");
+    CupsTestServer cups;
+    ASSERT_TRUE(cups.Pronto()) << cups.LogErros().toStdString();
+    ASSERT_TRUE(cups.AdicionarFilaRaw(QStringLiteral("ZEBRA_GENERIC"),
+                                      QStringLiteral("socket://127.0.0.1:%1").arg(impressora.port())))
+        << cups.LogErros().toStdString();
+    abrirTela(1);
+    conectarEsteira();
+    ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
+    ASSERT_TRUE(impressora.waitForJobs(1, 20000)) << cups.LogErros().toStdString();
+    EXPECT_TRUE(impressora.jobs().at(0).contains("^FD00000001^FS"));
+
+    cups.Parar();
+    const QString esperada = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    EXPECT_EQ(turno(caixa(103, 1001, 20800), esperada), esperada);
+    EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral(
+                               "Problemas ao abrir conexão com a porta GENERIC da impressora !")});
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("2"));
+    const std::vector<LinhaLog> linhas = linhasDeHoje();
+    ASSERT_EQ(linhas.size(), 4u);
+    for (std::size_t i = 2; i < linhas.size(); ++i) {
+        EXPECT_EQ(linhas[i].mensagem, ErrosEstacao::ERROR_9992);
+        EXPECT_EQ(linhas[i].preEtiqueta.toInt(), 103);
+    }
 }
 
 } // namespace

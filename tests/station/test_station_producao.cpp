@@ -260,14 +260,15 @@ TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
          "where id_item_tabela_pcp = 1001");
     exec("update vorma_pcp.item_tabela_pcp set tipo_unidade_medida = 'U', quantidade_produzir = 3 "
          "where id_item_tabela_pcp = 1002");
-    // A second order of the line for product 1001 only.
+    // A second order of the line for product 1001 only, labelled as the first.
     exec("insert into vorma_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, descricao, id_linha_producao, "
          "situacao, operacao, data_programacao, prioridade) values (105, 1, 'SEGUNDA OP', 1, 'A', 'P', "
          "trunc(sysdate), 2)");
     exec("insert into vorma_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
          "situacao, prioridade_producao, tipo_unidade_medida, quantidade_produzir, id_ordem_venda, "
-         "id_parametro_lote, id_idioma, qtd_minima_pecas, qtd_maxima_pecas, limite_minimo_peso, "
-         "limite_maximo_peso) values (1011, 105, 1, 'A', 1, 'P', 500, 3, 1, 14, 4, 12, 15, 25)");
+         "id_parametro_lote, id_idioma, id_layout_exp, qtd_minima_pecas, qtd_maxima_pecas, "
+         "limite_minimo_peso, limite_maximo_peso) "
+         "values (1011, 105, 1, 'A', 1, 'P', 500, 3, 1, 14, 1, 4, 12, 15, 25)");
     abrirTela(1);
     conectarEsteira();
 

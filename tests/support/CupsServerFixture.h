@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/FilasEtiquetas.h"
 #include "labels/U_EtiquetaZPL_Spool.h"
 
 #include <QDeadlineTimer>
@@ -13,7 +14,8 @@
 
 // A CUPS server of the test's own, on a socket in a temporary folder: file devices allowed, no
 // authentication, no queue until one is added. CUPS_SERVER points libcups (and lpadmin) at it
-// while it runs; the server is stopped and its folder removed at the end.
+// while it runs; the server is stopped and its folder removed at the end. Label jobs run on
+// workers started after it, since libcups keeps per thread the server it first used.
 class CupsTestServer
 {
 public:
@@ -54,18 +56,13 @@ public:
         cupsSetServer(socket.toUtf8().constData());
         pronto = aguardarServidor();
         SelecionarImpressoraAtual({});
+        EncerrarFilasEtiquetas();
     }
 
     ~CupsTestServer()
     {
         SelecionarImpressoraAtual({});
-        if (cupsd.state() != QProcess::NotRunning) {
-            cupsd.terminate();
-            if (!cupsd.waitForFinished(5000)) {
-                cupsd.kill();
-                cupsd.waitForFinished(5000);
-            }
-        }
+        Parar();
         if (havia)
             qputenv("CUPS_SERVER", servidorAnterior);
         else
@@ -74,6 +71,18 @@ public:
     }
 
     bool Pronto() const { return pronto; }
+
+    // Stops the server; its queues and jobs are gone with it.
+    void Parar()
+    {
+        if (cupsd.state() == QProcess::NotRunning)
+            return;
+        cupsd.terminate();
+        if (!cupsd.waitForFinished(5000)) {
+            cupsd.kill();
+            cupsd.waitForFinished(5000);
+        }
+    }
 
     // A raw queue (no filters), enabled and accepting jobs.
     bool AdicionarFilaRaw(const QString& nome, const QString& dispositivo)
@@ -84,6 +93,15 @@ public:
                        QStringLiteral("-v"), dispositivo, QStringLiteral("-m"), QStringLiteral("raw")});
         return lpadmin.waitForFinished(15000) && lpadmin.exitStatus() == QProcess::NormalExit &&
                lpadmin.exitCode() == 0;
+    }
+
+    // The queue stays but refuses new jobs.
+    bool RecusarTrabalhos(const QString& nome)
+    {
+        QProcess cupsreject;
+        cupsreject.start(QStringLiteral("cupsreject"), {QStringLiteral("-h"), socket, nome});
+        return cupsreject.waitForFinished(15000) && cupsreject.exitStatus() == QProcess::NormalExit &&
+               cupsreject.exitCode() == 0;
     }
 
     QString LogErros() const
