@@ -4,7 +4,7 @@ set -eu
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config git
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6serialport6-dev
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6serialport6-dev qt6-serialbus-dev
 qt6-multimedia-dev libqt6opengl6-dev
 libsqlite3-dev sqlite3
 libcups2-dev cups cups-client cups-bsd poppler-utils

@@ -50,9 +50,14 @@ LOG_DIR="${LOG_DIR:-$ROOT/var/log}"
 mkdir -p "$LABELS_DIR" "$LOG_DIR"
 READY_FILE="$LOG_DIR/demo-line.ready"
 rm -f "$READY_FILE"
-# The Asuan line's PLC, reached by the station's OPC client library.
-PLC_PORT="${PLC_PORT:-4840}"
-export WTCLIENT_PLC_ADDRESS="127.0.0.1:$PLC_PORT"
+# The Asuan line's PLC, reached over Modbus TCP by the station's OPC client library through the
+# tag map beside it (build/bin/wtclient.ini, port 1502); another PLC_PORT gets a copy of that map.
+PLC_PORT="${PLC_PORT:-1502}"
+if [ "$PLC_PORT" != 1502 ]; then
+    mkdir -p "$ROOT/var"
+    sed "s/^port = .*/port = $PLC_PORT/" "$BUILD_DIR/bin/wtclient.ini" >"$ROOT/var/wtclient.ini"
+    export WTCLIENT_TAG_MAP="$ROOT/var/wtclient.ini"
+fi
 
 PRINTER_PID=""
 DEMO_PID=""

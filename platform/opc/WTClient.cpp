@@ -1,10 +1,11 @@
-// The exported entry points: handle tables over one PlcLink per connection.
+// The exported entry points: handle tables over one ModbusLink per connection.
 #include "platform/opc/WTClient.h"
 
-#include "platform/opc/PlcLink.h"
-#include "platform/opc/PlcWire.h"
+#include "platform/opc/ModbusLink.h"
+#include "platform/opc/TagMap.h"
 
-#include <cstdlib>
+#include <QDateTime>
+#include <QLoggingCategory>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -12,18 +13,21 @@
 #include <mutex>
 #include <set>
 
+Q_DECLARE_LOGGING_CATEGORY(lcModbus)
+
 namespace {
 
 struct Item
 {
     int32_t group = 0;
-    std::string name; // UTF-8, as the PLC knows it
+    TagRegister where;
 };
 
 struct Connection
 {
     std::mutex mutex; // one call at a time on the link and the tables
-    PlcLink link;
+    TagServer server;
+    std::unique_ptr<ModbusLink> link;
     std::set<int32_t> groups;
     int32_t nextGroup = 1;
     std::map<int32_t, Item> items;
@@ -31,6 +35,7 @@ struct Connection
 };
 
 std::mutex registryMutex;
+// Connections still open at the host's exit are closed with this table.
 std::map<int32_t, std::shared_ptr<Connection>> connections;
 int32_t nextConnection = 1;
 
@@ -41,48 +46,23 @@ std::shared_ptr<Connection> findConnection(int32_t handle)
     return found == connections.end() ? nullptr : found->second;
 }
 
-struct Address
+// The registered item of `group`, or nothing.
+const Item* findItem(const Connection& connection, int32_t group, int32_t item)
 {
-    std::string host;
-    uint16_t port = WTCLIENT_DEFAULT_PORT;
-};
-
-// "host", "host:port" or "[v6-address]:port"; false when the port is not a number in range.
-bool parseAddress(const std::string& text, Address& address)
-{
-    std::string host = text;
-    std::string port;
-    if (!text.empty() && text.front() == '[') {
-        const size_t close = text.find(']');
-        if (close == std::string::npos)
-            return false;
-        host = text.substr(1, close - 1);
-        if (close + 1 < text.size()) {
-            if (text[close + 1] != ':')
-                return false;
-            port = text.substr(close + 2);
-        }
-    } else if (const size_t colon = text.rfind(':'); colon != std::string::npos && text.find(':') == colon) {
-        host = text.substr(0, colon);
-        port = text.substr(colon + 1);
-    }
-    if (!port.empty()) {
-        char* end = nullptr;
-        const long value = std::strtol(port.c_str(), &end, 10);
-        if (*end != '\0' || value < 1 || value > 65535)
-            return false;
-        address.port = static_cast<uint16_t>(value);
-    }
-    address.host = host.empty() ? "127.0.0.1" : host;
-    return true;
+    const auto registered = connection.items.find(item);
+    return registered == connection.items.end() || registered->second.group != group ? nullptr
+                                                                                     : &registered->second;
 }
 
-bool plcAddress(const char* machineName, Address& address)
+// A register's text: decimal, as an OPC server gives an integer item as text.
+std::optional<quint16> valueOfText(const char* text, const TagRegister& where)
 {
-    if (machineName && *machineName)
-        return parseAddress(machineName, address);
-    const char* setting = std::getenv("WTCLIENT_PLC_ADDRESS");
-    return parseAddress(setting && *setting ? setting : "127.0.0.1", address);
+    bool valid = false;
+    const uint value = QString::fromUtf8(text).trimmed().toUInt(&valid, 10);
+    const uint highest = where.table == QModbusDataUnit::Coils ? 1 : 0xFFFF;
+    if (!valid || value > highest)
+        return std::nullopt;
+    return static_cast<quint16>(value);
 }
 
 constexpr uint64_t FileTimeUnixEpoch = 116444736000000000ULL; // 1970-01-01 in file time
@@ -119,13 +99,19 @@ extern "C" {
 
 int32_t ConnectOPC(const char* machineName, const char* serverName, int32_t enableBuffering)
 {
-    Address address;
-    if (!serverName || !plcAddress(machineName, address))
+    if (!serverName)
         return -1;
+    const QString mapPath = TagMap::path();
+    QString error;
+    std::optional<TagServer> server = TagMap::load(mapPath, QString::fromLatin1(serverName), &error);
+    if (!server) {
+        qCWarning(lcModbus).noquote() << "tag map:" << error;
+        return -1;
+    }
     auto connection = std::make_shared<Connection>();
-    if (!connection->link.open(address.host, address.port, WTCLIENT_TIMEOUT_MS))
-        return -1;
-    if (!connection->link.request({"HELLO", PlcWire::latin1ToUtf8(serverName)}))
+    connection->server = std::move(*server);
+    connection->link = std::make_unique<ModbusLink>(connection->server);
+    if (!connection->link->open())
         return -1;
     std::lock_guard lock(registryMutex);
     const int32_t handle = nextConnection++;
@@ -150,10 +136,7 @@ int32_t NumberOfOPCItems(int32_t connection)
     if (!found)
         return 0;
     std::lock_guard lock(found->mutex);
-    const auto reply = found->link.request({"COUNT"});
-    if (!reply || reply->empty())
-        return 0;
-    return static_cast<int32_t>(std::strtol(reply->front().c_str(), nullptr, 10));
+    return static_cast<int32_t>(found->server.items.size());
 }
 
 int32_t GetOPCItemName(int32_t connection, int32_t index, char* buffer, int32_t bufferSize)
@@ -165,12 +148,11 @@ int32_t GetOPCItemName(int32_t connection, int32_t index, char* buffer, int32_t 
     if (!found)
         return -1;
     std::lock_guard lock(found->mutex);
-    const auto reply = found->link.request({"NAME", std::to_string(index)});
-    if (!reply || reply->empty())
+    if (index < 0 || index >= found->server.items.size())
         return -1;
-    const std::string name = PlcWire::utf8ToLatin1(reply->front());
-    const size_t length = std::min(name.size(), static_cast<size_t>(bufferSize - 1));
-    std::memcpy(buffer, name.data(), length);
+    const QByteArray name = found->server.items.at(index).name.toLatin1();
+    const size_t length = std::min(static_cast<size_t>(name.size()), static_cast<size_t>(bufferSize - 1));
+    std::memcpy(buffer, name.constData(), length);
     buffer[length] = '\0';
     return 0;
 }
@@ -183,11 +165,18 @@ int32_t AddOPCItem(int32_t connection, int32_t group, const char* itemName)
     std::lock_guard lock(found->mutex);
     if (!found->groups.count(group))
         return 0;
-    const std::string name = PlcWire::latin1ToUtf8(itemName);
-    if (!found->link.request({"ADD", name}))
+    const TagItem* mapped = found->server.find(QString::fromLatin1(itemName));
+    if (!mapped) {
+        qCWarning(lcModbus) << "item not in the tag map:" << itemName;
         return 0;
+    }
+    // As an OPC server checks an item when it is added: a register the PLC does not answer is refused.
+    if (!found->link->read(mapped->where)) {
+        qCDebug(lcModbus) << "the PLC did not answer the register of" << itemName;
+        return 0;
+    }
     const int32_t item = found->nextItem++;
-    found->items.emplace(item, Item{group, name});
+    found->items.emplace(item, Item{group, mapped->where});
     return item;
 }
 
@@ -201,16 +190,17 @@ int32_t ReadOPCItem(int32_t connection, int32_t group, int32_t item, WTVariant* 
     if (!found || !value)
         return -1;
     std::lock_guard lock(found->mutex);
-    const auto registered = found->items.find(item);
-    if (registered == found->items.end() || registered->second.group != group)
+    const Item* registered = findItem(*found, group, item);
+    if (!registered)
         return -1;
-    const auto reply = found->link.request({"READ", registered->second.name});
-    if (!reply || reply->size() < 2 || reply->front().size() >= WT_VARIANT_TEXT_SIZE)
+    const std::optional<quint16> read = found->link->read(registered->where);
+    if (!read)
         return -1;
+    const QByteArray text = QByteArray::number(*read);
     value->vt = WT_VT_BSTR;
-    std::memcpy(value->text, reply->front().c_str(), reply->front().size() + 1);
+    std::memcpy(value->text, text.constData(), static_cast<size_t>(text.size()) + 1);
     if (timeStamp)
-        *timeStamp = fileTimeFromUnixMs(std::strtoll((*reply)[1].c_str(), nullptr, 10));
+        *timeStamp = fileTimeFromUnixMs(QDateTime::currentMSecsSinceEpoch());
     if (quality)
         *quality = WT_QUALITY_GOOD;
     return 0;
@@ -240,18 +230,16 @@ int32_t ConvertFileTimeToVBDate(const WTFileTime* fileTime, double* date)
 int32_t WriteOPCItem(int32_t connection, int32_t group, int32_t item, const WTVariant* value, int32_t async)
 {
     const auto found = findConnection(connection);
-    if (!found || !value || async != 0)
+    if (!found || !value || value->vt != WT_VT_BSTR || async != 0)
         return -1;
     std::lock_guard lock(found->mutex);
-    const auto registered = found->items.find(item);
-    if (registered == found->items.end() || registered->second.group != group)
+    const Item* registered = findItem(*found, group, item);
+    if (!registered || !registered->where.writable())
         return -1;
-    std::string text;
-    if (value->vt == WT_VT_BSTR)
-        text.assign(value->text, strnlen(value->text, WT_VARIANT_TEXT_SIZE));
-    else if (value->vt != WT_VT_EMPTY)
-        return -1;
-    return found->link.request({"WRITE", registered->second.name, text}) ? 0 : -1;
+    char text[WT_VARIANT_TEXT_SIZE] = {};
+    std::memcpy(text, value->text, strnlen(value->text, WT_VARIANT_TEXT_SIZE - 1));
+    const std::optional<quint16> number = valueOfText(text, registered->where);
+    return number && found->link->write(registered->where, *number) ? 0 : -1;
 }
 
 int32_t RemoveOPCItem(int32_t connection, int32_t group, int32_t item)
@@ -260,12 +248,10 @@ int32_t RemoveOPCItem(int32_t connection, int32_t group, int32_t item)
     if (!found)
         return -1;
     std::lock_guard lock(found->mutex);
-    const auto registered = found->items.find(item);
-    if (registered == found->items.end() || registered->second.group != group)
+    if (!findItem(*found, group, item))
         return -1;
-    const bool removed = found->link.request({"REMOVE", registered->second.name}).has_value();
-    found->items.erase(registered);
-    return removed ? 0 : -1;
+    found->items.erase(item);
+    return 0;
 }
 
 int32_t RemoveOPCGroup(int32_t connection, int32_t group)
@@ -276,14 +262,7 @@ int32_t RemoveOPCGroup(int32_t connection, int32_t group)
     std::lock_guard lock(found->mutex);
     if (!found->groups.erase(group))
         return -1;
-    for (auto item = found->items.begin(); item != found->items.end();) {
-        if (item->second.group == group) {
-            found->link.request({"REMOVE", item->second.name});
-            item = found->items.erase(item);
-        } else {
-            ++item;
-        }
-    }
+    std::erase_if(found->items, [group](const auto& entry) { return entry.second.group == group; });
     return 0;
 }
 
@@ -299,7 +278,7 @@ int32_t DisconnectOPC(int32_t connection)
         connections.erase(entry);
     }
     std::lock_guard lock(found->mutex);
-    found->link.close();
+    found->link.reset();
     return 0;
 }
 

@@ -2,17 +2,21 @@
 
 /*
  * WTClient.DLL: the OPC client library the station loads at run time from the host program's
- * folder. This stand-in reaches a PLC simulator (tools/plc_simulator) over TCP.
+ * folder. It speaks Modbus TCP to the PLC; a tag map (TagMap.h) says where the PLC behind each
+ * OPC server name is and which register holds each item. The map's path is the setting
+ * WTCLIENT_TAG_MAP, else wtclient.ini beside this library; it is read at each ConnectOPC.
  *
- * Where the PLC is: ConnectOPC's machine name, when not empty, as "host" or "host:port";
- * otherwise the environment variable WTCLIENT_PLC_ADDRESS ("host:port" or "host"); otherwise
- * 127.0.0.1:4840. A missing port is 4840. The server name must be one the PLC serves, else the
- * connection is refused.
+ * ConnectOPC opens the TCP connection to the server's PLC (the machine name is not used) and fails
+ * for a server the map does not name. Browsing lists the map's items. AddOPCItem refuses an item
+ * the map does not name, and one whose register the PLC does not answer. A read gives the
+ * register's value as decimal text ("65"; a coil or discrete input "0" or "1"); a write takes a
+ * decimal text from 0 to 65535 (0 or 1 for a coil) for a holding register or a coil.
  *
  * Handles: connections, groups and items are numbered from 1. ConnectOPC gives -1 on failure;
  * AddOPCGroup and AddOPCItem give 0. The other calls give 0 on success and -1 on failure.
- * 8-bit names are Latin-1; variant text is UTF-8. Every call may be made from any thread; each
- * waits at most WTCLIENT_TIMEOUT_MS for the PLC.
+ * 8-bit names are Latin-1; variant text is UTF-8. Every call may be made from any thread and waits
+ * at most the map's timeout for the PLC. The library runs a thread of its own while a connection
+ * is open; the host must have a QCoreApplication.
  */
 
 #include <stdint.h>
@@ -26,9 +30,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define WTCLIENT_TIMEOUT_MS 3000
-#define WTCLIENT_DEFAULT_PORT 4840
 
 /* Variant types used here, numbered as in OLE. */
 #define WT_VT_EMPTY 0

@@ -1,6 +1,7 @@
 // demo-line feeding the Torfresma station of erp-host: one printed line per cycle-log row, the
 // counts at the end, and good boxes on fresh pre-labels even when the item's quantity is reached.
 #include "tests/support/ErpHostProcess.h"
+#include "tests/support/MapaTagsDemo.h"
 #include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -170,8 +172,12 @@ TEST_F(DemoLineTest, asuanLineShowsAPlcOutageAndItsEnd)
                 QStringLiteral("3"), QStringLiteral("--boxes"), QStringLiteral("4"), QStringLiteral("--fault-every"),
                 QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("200")});
     ASSERT_TRUE(demo.waitForStarted());
+    // The map that ships with the library, on the PLC's port.
+    QTemporaryDir mapFolder;
+    const QString map = mapFolder.filePath(QStringLiteral("wtclient.ini"));
+    ASSERT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), plcPort, map));
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("WTCLIENT_PLC_ADDRESS"), QStringLiteral("127.0.0.1:%1").arg(plcPort));
+    environment.insert(QStringLiteral("WTCLIENT_TAG_MAP"), map);
     ASSERT_NO_FATAL_FAILURE(startStation(3, environment));
     ASSERT_TRUE(demo.waitForFinished(120000)) << "demo-line did not end after its turns";
     const QString output = QString::fromUtf8(demo.readAllStandardOutput());

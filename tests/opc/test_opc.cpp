@@ -1,6 +1,8 @@
-// ClienteOPC loading the WTClient.DLL stand-in and talking to the PLC simulator.
+// ClienteOPC loading WTClient.DLL and talking Modbus TCP to the PLC simulator through a tag map.
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_OPC.h"
+#include "tests/support/AguardarEventos.h"
+#include "tests/support/MapaTagsDemo.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QFile>
@@ -32,6 +34,12 @@ QString erroDe(const std::function<void()>& passo)
     return {};
 }
 
+bool gravar(const QString& caminho, const QString& texto)
+{
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && arquivo.write(texto.toUtf8()) >= 0;
+}
+
 class OpcTest : public ::testing::Test
 {
 protected:
@@ -39,16 +47,25 @@ protected:
     {
         plc.defineStationItems(TagWrite, TagIdent, TagRead);
         ASSERT_TRUE(plc.start()) << plc.errorString().toStdString();
-        qputenv("WTCLIENT_PLC_ADDRESS", plc.address().toLatin1());
+        qputenv("WTCLIENT_TAG_MAP", mapa().toUtf8());
         cliente.CarregarBiblioteca(QStringLiteral(WTCLIENT_DIR));
     }
 
+    void TearDown() override { qunsetenv("WTCLIENT_TAG_MAP"); }
+
+    QString mapa() const { return pasta.filePath(QStringLiteral("wtclient.ini")); }
+
+    // The simulator's own map, read by the library at the next connection.
+    void escreverMapa() { ASSERT_TRUE(plc.writeTagMap(mapa())); }
+
     void conectarEMontar()
     {
+        escreverMapa();
         cliente.ConectarServidorOPC(Servidor);
         cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
     }
 
+    QTemporaryDir pasta;
     PlcSimulator plc{Servidor};
     ClienteOPC cliente;
 };
@@ -86,35 +103,54 @@ TEST(OpcLibrary, fileThatIsNoLibrary_raisesTheLoadersText)
     EXPECT_FALSE(cliente.BibliotecaCarregada());
 }
 
-TEST_F(OpcTest, connect_listsTheServersItemsByTheirNames)
+TEST_F(OpcTest, connect_listsTheMapsItemsInItsOrder)
 {
-    plc.setValue(QStringLiteral("Esteira.Situação"), QStringLiteral("ok"));
-    cliente.ConectarServidorOPC(Servidor);
+    ASSERT_TRUE(gravar(mapa(), plc.tagMap() + QStringLiteral("Esteira.Situação = input 7\n")));
+    cliente.ConectarServidorOPC(QStringLiteral("demo.opc.server"));
     EXPECT_TRUE(cliente.Conectado());
-    EXPECT_EQ(cliente.ItensServidor(), plc.itemNames());
-    EXPECT_TRUE(cliente.ItensServidor().contains(QStringLiteral("Esteira.Situação")));
+    QStringList esperados{TagWrite, TagIdent};
+    for (int i = 0; i <= ClienteOPC::QtdeTagLeitura; ++i)
+        esperados.append(dado(i));
+    esperados.append(QStringLiteral("Esteira.Situação"));
+    EXPECT_EQ(cliente.ItensServidor(), esperados);
 }
 
 TEST_F(OpcTest, connectionRefused_raisesError9995)
 {
-    const struct
+    struct Caso
     {
         const char* caso;
         QString servidor;
-        QByteArray endereco; // WTCLIENT_PLC_ADDRESS; empty: the simulator's
+        std::function<QString()> mapa; // the map's text; nothing: no map file
         bool plcNoAr;
-    } casos[] = {
-        {"unknown server", QStringLiteral("OUTRO.OPC.Server"), {}, true},
-        {"empty server", QString(), {}, true},
-        {"port not a number", Servidor, "127.0.0.1:porta", true},
-        {"nothing listening", Servidor, {}, false},
     };
-    const QByteArray enderecoSimulador = plc.address().toLatin1();
-    for (const auto& caso : casos) {
+    const QString semEndereco = QStringLiteral("[%1]\nport = %2\nEsteira.Pronto = holding 0\n");
+    const Caso casos[] = {
+        {"server not in the map", QStringLiteral("OUTRO.OPC.Server"), [&] { return plc.tagMap(); }, true},
+        {"empty server", QString(), [&] { return plc.tagMap(); }, true},
+        {"no map file", Servidor, nullptr, true},
+        {"map line not a register", Servidor,
+         [&] { return plc.tagMap() + QStringLiteral("Esteira.Outro = holdin 3\n"); }, true},
+        {"map address out of range", Servidor,
+         [&] { return plc.tagMap() + QStringLiteral("Esteira.Outro = coil 65536\n"); }, true},
+        {"map range past the last address", Servidor,
+         [&] { return plc.tagMap() + QStringLiteral("Esteira.Lote[0..9] = input 65530\n"); }, true},
+        {"item named twice", Servidor,
+         [&] { return plc.tagMap() + QStringLiteral("Esteira.Pronto = coil 1\n"); }, true},
+        {"port not a number", Servidor, [&] { return plc.tagMap() + QStringLiteral("port = porta\n"); },
+         true},
+        {"section without address", Servidor, [&] { return semEndereco.arg(Servidor).arg(plc.port()); },
+         true},
+        {"nothing listening", Servidor, [&] { return plc.tagMap(); }, false},
+    };
+    for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.caso);
+        QFile::remove(mapa());
+        if (caso.mapa) {
+            ASSERT_TRUE(gravar(mapa(), caso.mapa()));
+        }
         if (!caso.plcNoAr)
             plc.stop();
-        qputenv("WTCLIENT_PLC_ADDRESS", caso.endereco.isEmpty() ? enderecoSimulador : caso.endereco);
         EXPECT_EQ(erroDe([&] { cliente.ConectarServidorOPC(caso.servidor); }), ErrosEstacao::ERROR_9995);
         EXPECT_FALSE(cliente.Conectado());
     }
@@ -123,35 +159,41 @@ TEST_F(OpcTest, connectionRefused_raisesError9995)
 TEST_F(OpcTest, readingStructure_registersWriteReadyAndThirtyTwoDataItems)
 {
     conectarEMontar();
-    QStringList esperados{TagWrite, TagIdent};
-    for (int i = 0; i <= ClienteOPC::QtdeTagLeitura; ++i)
-        esperados.append(dado(i));
-    esperados.sort();
-    EXPECT_EQ(plc.addedItems(), esperados);
     EXPECT_EQ(cliente.NumeroItensSelecionados(), 34);
+    EXPECT_EQ(plc.connections(), 1);
 }
 
+// An item is refused when the map does not name it, and when the PLC does not answer its register.
 TEST_F(OpcTest, itemRefused_raisesTheItemsErrorAndStops)
 {
     const struct
     {
         const char* caso;
-        QString itemAusente;
+        QString item;
+        bool noMapa; // false: in the map, but the PLC does not expose it
         QString erro;
         int registrados;
     } casos[] = {
-        {"write item", TagWrite, ErrosEstacao::ERROR_9996, 0},
-        {"ready item", TagIdent, ErrosEstacao::ERROR_9996, 1},
-        {"data item 5", dado(5), ErrosEstacao::ERROR_9993, 7},
+        {"write item not in the map", TagWrite, false, ErrosEstacao::ERROR_9996, 0},
+        {"write item not on the PLC", TagWrite, true, ErrosEstacao::ERROR_9996, 0},
+        {"ready item not in the map", TagIdent, false, ErrosEstacao::ERROR_9996, 1},
+        {"ready item not on the PLC", TagIdent, true, ErrosEstacao::ERROR_9996, 1},
+        {"data item 5 not in the map", dado(5), false, ErrosEstacao::ERROR_9993, 7},
+        {"data item 5 not on the PLC", dado(5), true, ErrosEstacao::ERROR_9993, 7},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         plc.defineStationItems(TagWrite, TagIdent, TagRead);
-        plc.removeItem(caso.itemAusente);
+        if (caso.noMapa) {
+            escreverMapa();
+            plc.removeItem(caso.item);
+        } else {
+            plc.removeItem(caso.item);
+            escreverMapa();
+        }
         cliente.ConectarServidorOPC(Servidor);
         EXPECT_EQ(erroDe([&] { cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead); }), caso.erro);
         EXPECT_EQ(cliente.NumeroItensSelecionados(), caso.registrados);
-        EXPECT_EQ(plc.addedItems().size(), caso.registrados);
         cliente.DesconectarOPC();
     }
 }
@@ -173,49 +215,68 @@ TEST_F(OpcTest, boxIdentification_followsTheReadyItem)
     EXPECT_EQ(plc.value(dado(0)), QStringLiteral("65"));
 }
 
-TEST_F(OpcTest, boxIdentification_skipsEmptyAndZeroCodesAfterTheFirst)
+TEST_F(OpcTest, boxIdentification_skipsZeroCodesAfterTheFirst)
 {
     conectarEMontar();
     ASSERT_TRUE(plc.presentBox(QStringLiteral("AB")));
-    plc.setValue(dado(2), QStringLiteral("0"));
-    plc.setValue(dado(3), QStringLiteral(" 67 "));
+    ASSERT_TRUE(plc.setValue(dado(3), QStringLiteral("67")));
     EXPECT_EQ(cliente.LerIdentificacaoCaixa(), QStringLiteral("ABC"));
 }
 
-TEST_F(OpcTest, boxIdentification_badItems_raiseTheirErrors)
+TEST_F(OpcTest, boxIdentification_registersNoLongerAnswered_raiseTheirErrors)
 {
     const struct
     {
-        const char* caso;
         QString item;
-        std::optional<QString> valor; // nothing: the item disappears from the PLC
         QString erro;
     } casos[] = {
-        {"ready item gone", TagIdent, std::nullopt, ErrosEstacao::ERROR_9996},
-        {"data item gone", dado(3), std::nullopt, ErrosEstacao::ERROR_9997},
-        {"data item not a number", dado(3), QStringLiteral("4x"), ErrosEstacao::ERROR_9997},
-        {"data item out of range", dado(3), QStringLiteral("70000"), ErrosEstacao::ERROR_9997},
-        {"first data item empty", dado(0), QString(), ErrosEstacao::ERROR_9997},
+        {TagIdent, ErrosEstacao::ERROR_9996},
+        {dado(3), ErrosEstacao::ERROR_9997},
     };
     conectarEMontar();
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.caso);
+        SCOPED_TRACE(caso.item.toStdString());
         plc.defineStationItems(TagWrite, TagIdent, TagRead);
         ASSERT_TRUE(plc.presentBox(QStringLiteral("0123456789")));
-        if (caso.valor)
-            plc.setValue(caso.item, *caso.valor);
-        else
-            plc.removeItem(caso.item);
+        plc.removeItem(caso.item);
         EXPECT_EQ(erroDe([&] { cliente.LerIdentificacaoCaixa(); }), caso.erro);
     }
 }
 
-TEST_F(OpcTest, plcGoneAfterConnection_readRaises9996AndWriteFails)
+// A PLC that went away: reads raise 9996, writes fail, and a new connection works once the PLC is
+// back.
+TEST_F(OpcTest, plcLostAfterConnection_readRaises9996AndANewConnectionReadsAgain)
 {
-    conectarEMontar();
-    plc.stop();
-    EXPECT_EQ(erroDe([&] { cliente.LerIdentificacaoCaixa(); }), ErrosEstacao::ERROR_9996);
-    EXPECT_FALSE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("1")));
+    const struct
+    {
+        const char* caso;
+        std::function<void(PlcSimulator&)> perder;
+        std::function<void(PlcSimulator&)> voltar;
+    } casos[] = {
+        {"stopped", [](PlcSimulator& p) { p.stop(); },
+         [](PlcSimulator& p) { ASSERT_TRUE(p.start(p.port())) << p.errorString().toStdString(); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        conectarEMontar();
+        const quint16 porta = plc.port();
+        caso.perder(plc);
+        EXPECT_EQ(erroDe([&] { cliente.LerIdentificacaoCaixa(); }), ErrosEstacao::ERROR_9996);
+        EXPECT_FALSE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("1")));
+
+        cliente.DesconectarOPC();
+        if (plc.port() == 0) {
+            ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
+        } else {
+            caso.voltar(plc);
+        }
+        ASSERT_TRUE(plc.presentBox(QStringLiteral("012")));
+        cliente.ConectarServidorOPC(Servidor);
+        cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+        EXPECT_EQ(cliente.LerIdentificacaoCaixa(), QStringLiteral("012"));
+        cliente.DesconectarOPC();
+        plc.defineStationItems(TagWrite, TagIdent, TagRead);
+    }
 }
 
 TEST_F(OpcTest, handshake_processingTakesTheBoxAndWaitingAsksForTheNext)
@@ -247,22 +308,78 @@ TEST_F(OpcTest, writeToAnUnregisteredItem_isRefused)
     EXPECT_TRUE(plc.writes().isEmpty());
 }
 
+// Each kind of register the map names: read as decimal text, written only when the PLC's
+// table can be written and the text fits it.
+TEST_F(OpcTest, registerKinds_readAndWrittenAsTheirTableAllows)
+{
+    const QString item = QStringLiteral("Esteira.Teste");
+    const struct
+    {
+        const char* caso;
+        PlcSimulator::Register onde;
+        QString valor;
+        QString escrita;
+        bool aceita;
+    } casos[] = {
+        {"holding register",
+         {QModbusDataUnit::HoldingRegisters, 40},
+         QStringLiteral("65535"),
+         QStringLiteral("1"),
+         true},
+        {"holding register, text no number",
+         {QModbusDataUnit::HoldingRegisters, 40},
+         QStringLiteral("7"),
+         QStringLiteral("x"),
+         false},
+        {"holding register, past 16 bits",
+         {QModbusDataUnit::HoldingRegisters, 40},
+         QStringLiteral("7"),
+         QStringLiteral("65536"),
+         false},
+        {"input register",
+         {QModbusDataUnit::InputRegisters, 3},
+         QStringLiteral("49"),
+         QStringLiteral("1"),
+         false},
+        {"coil", {QModbusDataUnit::Coils, 5}, QStringLiteral("0"), QStringLiteral("1"), true},
+        {"coil, not a bit", {QModbusDataUnit::Coils, 5}, QStringLiteral("1"), QStringLiteral("2"), false},
+        {"discrete input",
+         {QModbusDataUnit::DiscreteInputs, 6},
+         QStringLiteral("1"),
+         QStringLiteral("0"),
+         false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        plc.defineItem(item, caso.onde);
+        ASSERT_TRUE(plc.setValue(item, caso.valor));
+        escreverMapa();
+        cliente.ConectarServidorOPC(Servidor);
+        cliente.AdicionarItemOPC(item, ClienteOPC::ItemEscrita);
+        EXPECT_EQ(cliente.LerItemOPC(ClienteOPC::ItemEscrita), caso.valor);
+        EXPECT_EQ(cliente.EscreverItemOPC(item, ClienteOPC::ItemEscrita, caso.escrita), caso.aceita);
+        EXPECT_EQ(plc.value(item), caso.aceita ? caso.escrita : caso.valor);
+        cliente.DesconectarOPC();
+    }
+}
+
 TEST_F(OpcTest, read_givesTheValueAndItsTimeStamp)
 {
     conectarEMontar();
-    plc.setValue(dado(7), QStringLiteral("55"));
+    ASSERT_TRUE(plc.setValue(dado(7), QStringLiteral("55")));
     EXPECT_EQ(cliente.LerItemOPC(7), QStringLiteral("55"));
     EXPECT_NEAR(cliente.DataHoraLeitura(), Now(), 5.0 / 86400.0);
     EXPECT_EQ(cliente.LerItemOPC(40), std::nullopt);
 }
 
-TEST_F(OpcTest, disconnect_removesTheItemsAndClosesOnce)
+TEST_F(OpcTest, disconnect_closesTheConnectionOnce)
 {
     conectarEMontar();
+    ASSERT_EQ(plc.connections(), 1);
     cliente.DesconectarOPC();
     EXPECT_FALSE(cliente.Conectado());
     EXPECT_EQ(cliente.NumeroItensSelecionados(), 0);
-    EXPECT_TRUE(plc.addedItems().isEmpty());
+    EXPECT_TRUE(aguardarEventos([&] { return plc.connections() == 0; }));
     EXPECT_FALSE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0")));
     cliente.DesconectarOPC();
     EXPECT_FALSE(cliente.Conectado());
@@ -284,6 +401,18 @@ TEST_F(OpcTest, writesFromAnotherThread_whileReading_bothSucceed)
     escritor.join();
     EXPECT_EQ(escritasFalhas, 0);
     EXPECT_EQ(plc.writes().size(), 200);
+}
+
+// The map that ships beside the library reaches the demo plant's PLC as demo-line runs it.
+TEST_F(OpcTest, shippedMap_readsABoxFromTheDemoPlc)
+{
+    ASSERT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), plc.port(), mapa()));
+    cliente.ConectarServidorOPC(Servidor);
+    cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+    ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
+    EXPECT_EQ(cliente.LerIdentificacaoCaixa(), QStringLiteral("0000010040000000301R1008%16200g"));
+    EXPECT_TRUE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0")));
+    EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -88,13 +89,16 @@ protected:
     QSqlDatabase db = database.open(QStringLiteral("test"));
     ZplPrinterSimulator printer;
     PlcSimulator plc;
+    QTemporaryDir pastaMapa;
     QProcess host;
 };
 
 TEST_F(ErpHostPlcOutage, tenSecondOutageIsOneQuietEventTheLineResumesAndSigtermEndsTheHost)
 {
     QProcessEnvironment ambiente;
-    ambiente.insert(QStringLiteral("WTCLIENT_PLC_ADDRESS"), plc.address());
+    const QString mapa = pastaMapa.filePath(QStringLiteral("wtclient.ini"));
+    ASSERT_TRUE(plc.writeTagMap(mapa));
+    ambiente.insert(QStringLiteral("WTCLIENT_TAG_MAP"), mapa);
     testsupport::IniciarErpHost(host, QStringLiteral(ERP_HOST_PATH), database.dir(), ambiente, 3);
     ASSERT_TRUE(host.waitForStarted());
     ASSERT_TRUE(plc.waitForWrite(QStringLiteral("Esteira.Pronto"), QStringLiteral("1"), 60000));

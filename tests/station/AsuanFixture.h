@@ -3,7 +3,10 @@
 #include "StationFixture.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
-// The station on the "Asuan" line 3, its PLC behind the OPC client library of the build.
+#include <QTemporaryDir>
+
+// The station on the "Asuan" line 3, its PLC behind the OPC client library of the build, reached
+// through a tag map of its own.
 class AsuanStation : public StationFixture
 {
 protected:
@@ -12,7 +15,9 @@ protected:
         EXPECT_TRUE(plc.start()) << plc.errorString().toStdString();
         plc.defineStationItems(QStringLiteral("Esteira.Pronto"), QStringLiteral("Esteira.Identificador"),
                                QStringLiteral("Esteira.Dados"));
-        qputenv("WTCLIENT_PLC_ADDRESS", plc.address().toUtf8());
+        const QString mapa = pastaMapa.filePath(QStringLiteral("wtclient.ini"));
+        EXPECT_TRUE(plc.writeTagMap(mapa));
+        qputenv("WTCLIENT_TAG_MAP", mapa.toUtf8());
         database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
     }
 
@@ -20,7 +25,7 @@ protected:
     {
         if (tela)
             tela->close();
-        qunsetenv("WTCLIENT_PLC_ADDRESS");
+        qunsetenv("WTCLIENT_TAG_MAP");
     }
 
     int prontos() const
@@ -31,5 +36,6 @@ protected:
         return n;
     }
 
+    QTemporaryDir pastaMapa;
     PlcSimulator plc;
 };

@@ -63,7 +63,7 @@ TEST_P(InicioComFalha, leavesTheScreenStoppedWithItsLogRow)
         falha.mensagem);
     EXPECT_EQ(tela->modeloGrid->rowCount(), 1) << "the row is on the screen's grid";
     EXPECT_EQ(mensagens(), falha.advertencia ? std::vector<QString>{falha.mensagem} : std::vector<QString>{});
-    EXPECT_TRUE(plc.addedItems().isEmpty());
+    EXPECT_TRUE(aguardar([&] { return plc.connections() == 0; })) << "the PLC link was left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(

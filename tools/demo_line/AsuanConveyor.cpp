@@ -20,7 +20,9 @@ void AsuanConveyor::put(const DemoBox& box)
 
 QString AsuanConveyor::describe() const
 {
-    return QStringLiteral("Asuan PLC of OPC server %1 on %2 (WTCLIENT_PLC_ADDRESS)")
+    return QStringLiteral(
+               "Asuan PLC of OPC server %1, Modbus TCP on %2 (the station's tag map: WTCLIENT_TAG_MAP, "
+               "else wtclient.ini beside WTClient.DLL)")
         .arg(tags.server, plc.address());
 }
 

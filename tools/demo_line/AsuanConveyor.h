@@ -3,8 +3,9 @@
 #include "tools/demo_line/Conveyor.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
-// The Asuan conveyor's PLC behind its OPC server: a box is put on the data items and the ready
-// item raised, once the station waits ("1" on its write item) and took the previous box.
+// The Asuan conveyor's PLC, a Modbus TCP server with the registers of the demo plant's tag map: a
+// box is put on the data items and the ready item raised, once the station waits (1 on its write
+// item) and took the previous box.
 class AsuanConveyor : public Conveyor
 {
 public:

@@ -44,8 +44,10 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
                                    QStringLiteral("n"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after N seconds."),
                                      QStringLiteral("n"));
-    const QCommandLineOption plcPort(QStringLiteral("plc-port"), QStringLiteral("Port of the Asuan PLC."),
-                                     QStringLiteral("port"), QString::number(options.plcPort));
+    const QCommandLineOption plcPort(
+        QStringLiteral("plc-port"),
+        QStringLiteral("Modbus TCP port of the Asuan PLC (the station's tag map must name it)."),
+        QStringLiteral("port"), QString::number(options.plcPort));
     const QCommandLineOption plcOutage(
         QStringLiteral("plc-outage"),
         QStringLiteral("Asuan line: stop the PLC after the second turn for N seconds, then start it again."),

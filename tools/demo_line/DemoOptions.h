@@ -14,7 +14,7 @@ struct DemoOptions
     int faultEvery = 6;
     int boxes = 0;
     int seconds = 0;
-    quint16 plcPort = 4840;
+    quint16 plcPort = 1502;   // the demo plant's tag map (platform/opc/wtclient.ini)
     int plcOutageSeconds = 0; // asuan: the PLC stopped once for this long; 0: never
     QString readyFile;
     QString screenshot;

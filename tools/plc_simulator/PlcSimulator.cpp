@@ -1,78 +1,81 @@
 #include "tools/plc_simulator/PlcSimulator.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QEventLoop>
-#include <QHash>
+#include <QFile>
+#include <QModbusTcpServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <algorithm>
-#include <future>
 
 namespace {
 
-QList<QString> decodeLine(const QByteArray& line)
+QString tableName(QModbusDataUnit::RegisterType table)
 {
-    QList<QString> fields;
-    for (const QByteArray& field : line.split(' '))
-        fields.append(QString::fromUtf8(QByteArray::fromPercentEncoding(field)));
-    return fields;
-}
-
-QByteArray encodeLine(const QStringList& fields)
-{
-    QByteArrayList encoded;
-    for (const QString& field : fields)
-        encoded.append(field.toUtf8().toPercentEncoding());
-    return encoded.join(' ') + '\n';
-}
-
-QByteArray refuse(const QString& reason)
-{
-    return encodeLine({QStringLiteral("ERR"), reason});
+    switch (table) {
+    case QModbusDataUnit::Coils:
+        return QStringLiteral("coil");
+    case QModbusDataUnit::DiscreteInputs:
+        return QStringLiteral("discrete");
+    case QModbusDataUnit::InputRegisters:
+        return QStringLiteral("input");
+    default:
+        return QStringLiteral("holding");
+    }
 }
 
 } // namespace
 
-// Lives on the simulator's thread; one line buffer per connection.
-class PlcServer : public QTcpServer
+// Counts the connections the server accepts; owned by the server.
+class ConnectionCounter : public QModbusTcpConnectionObserver
 {
-    Q_OBJECT
-
 public:
-    explicit PlcServer(PlcSimulator& owner) : owner(owner)
+    explicit ConnectionCounter(PlcSimulator& owner) : owner(owner) {}
+
+    bool acceptNewConnection(QTcpSocket*) override
     {
-        connect(this, &QTcpServer::newConnection, this, &PlcServer::acceptClients);
+        owner.connectionsChanged(+1);
+        return true;
     }
 
 private:
-    void acceptClients()
+    PlcSimulator& owner;
+};
+
+// Lives on the simulator's thread; its registers are the simulator's items.
+class PlcServer : public QModbusTcpServer
+{
+public:
+    explicit PlcServer(PlcSimulator& owner) : owner(owner)
     {
-        while (QTcpSocket* socket = nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                buffers.remove(socket);
-                owner.clientGone(socket);
-                socket->deleteLater();
-            });
-        }
+        setServerAddress(PlcSimulator::Unit);
+        installConnectionObserver(new ConnectionCounter(owner));
+        connect(this, &QModbusTcpServer::modbusClientDisconnected, this,
+                [this] { this->owner.connectionsChanged(-1); });
     }
 
-    void answer(QTcpSocket* socket)
+protected:
+    bool readData(QModbusDataUnit* unit) const override
     {
-        QByteArray& buffer = buffers[socket];
-        buffer.append(socket->readAll());
-        qsizetype end;
-        while ((end = buffer.indexOf('\n')) >= 0) {
-            QByteArray line = buffer.left(end);
-            buffer.remove(0, end + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            socket->write(owner.answer(socket, line));
+        std::lock_guard lock(owner.mutex);
+        for (qsizetype i = 0; i < unit->valueCount(); ++i) {
+            quint16 value = 0;
+            if (!owner.read({unit->registerType(), quint16(unit->startAddress() + i)}, value))
+                return false;
+            unit->setValue(i, value);
         }
+        return true;
     }
 
-    QHash<QTcpSocket*, QByteArray> buffers;
+    bool writeData(const QModbusDataUnit& unit) override
+    {
+        std::lock_guard lock(owner.mutex);
+        for (qsizetype i = 0; i < unit.valueCount(); ++i)
+            if (!owner.write({unit.registerType(), quint16(unit.startAddress() + i)}, unit.value(i)))
+                return false;
+        return true;
+    }
+
+private:
     PlcSimulator& owner;
 };
 
@@ -86,43 +89,54 @@ PlcSimulator::~PlcSimulator()
 bool PlcSimulator::start(quint16 port, const QHostAddress& address)
 {
     stop();
-    std::promise<bool> escuta;
-    std::future<bool> ouvindo = escuta.get_future();
-    worker = std::thread([this, port, address, &escuta] {
-        QEventLoop eventos;
-        auto* servidor = new PlcServer(*this);
-        const bool listening = servidor->listen(address, port);
-        listeningPort = listening ? servidor->serverPort() : 0;
-        error = listening ? QString() : servidor->errorString();
-        if (listening) {
-            tcpServer = servidor;
-            loop = &eventos;
-        }
-        escuta.set_value(listening);
-        if (listening)
-            eventos.exec();
-        // Its connections go with it.
-        delete servidor;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    const bool listening = ouvindo.get();
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("plc-simulator"));
+    thread->start();
+    modbusServer = new PlcServer(*this);
+    modbusServer->moveToThread(thread);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        modbusServer,
+        [&] {
+            modbusServer->setConnectionParameter(QModbusDevice::NetworkAddressParameter, address.toString());
+            modbusServer->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
+            listening = modbusServer->connectDevice();
+            error = listening ? QString() : modbusServer->errorString();
+            // Port 0: the port the system chose.
+            if (listening)
+                if (const auto* socket = modbusServer->findChild<QTcpServer*>())
+                    listeningPort = socket->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
     if (!listening)
-        worker.join();
+        stop();
     return listening;
 }
 
 void PlcSimulator::stop()
 {
-    if (!worker.joinable())
+    if (!thread)
         return;
     QMetaObject::invokeMethod(
-        tcpServer, [this] { loop->quit(); }, Qt::QueuedConnection);
-    worker.join();
-    tcpServer = nullptr;
-    loop = nullptr;
+        modbusServer,
+        [this] {
+            // Qt's server frees a connection's buffer when the connection's socket is destroyed
+            // while the server still exists.
+            for (QTcpSocket* connection : modbusServer->findChildren<QTcpSocket*>()) {
+                connection->abort();
+                delete connection;
+            }
+            delete modbusServer;
+        },
+        Qt::BlockingQueuedConnection);
+    modbusServer = nullptr;
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
     listeningPort = 0;
     std::lock_guard lock(mutex);
-    clients.clear();
+    openConnections = 0;
 }
 
 QString PlcSimulator::address() const
@@ -130,27 +144,60 @@ QString PlcSimulator::address() const
     return QStringLiteral("127.0.0.1:%1").arg(listeningPort);
 }
 
-void PlcSimulator::setValue(const QString& item, const QString& value)
+void PlcSimulator::connectionsChanged(int delta)
 {
     std::lock_guard lock(mutex);
-    store(item, value);
+    openConnections = std::max(0, openConnections + delta);
 }
 
-void PlcSimulator::store(const QString& item, const QString& value)
+int PlcSimulator::connections() const
 {
-    items[item] = {value, QDateTime::currentMSecsSinceEpoch()};
+    std::lock_guard lock(mutex);
+    return openConnections;
+}
+
+void PlcSimulator::defineItem(const QString& item, Register where)
+{
+    std::lock_guard lock(mutex);
+    if (const auto old = items.constFind(item); old != items.cend()) {
+        itemAt.remove(key(*old));
+        values.remove(key(*old));
+    }
+    items.insert(item, where);
+    itemAt.insert(key(where), item);
+    values.insert(key(where), 0);
+}
+
+bool PlcSimulator::setValue(const QString& item, const QString& value)
+{
+    std::lock_guard lock(mutex);
+    const auto found = items.constFind(item);
+    bool valid = false;
+    const uint number = value.toUInt(&valid);
+    const bool bit = found != items.cend() && (found->table == QModbusDataUnit::Coils ||
+                                               found->table == QModbusDataUnit::DiscreteInputs);
+    if (found == items.cend() || !valid || number > (bit ? 1u : 0xFFFFu))
+        return false;
+    values.insert(key(*found), quint16(number));
+    return true;
 }
 
 void PlcSimulator::removeItem(const QString& item)
 {
     std::lock_guard lock(mutex);
-    items.remove(item);
+    const auto found = items.constFind(item);
+    if (found == items.cend())
+        return;
+    itemAt.remove(key(*found));
+    values.remove(key(*found));
+    items.erase(found);
 }
 
 QString PlcSimulator::value(const QString& item) const
 {
     std::lock_guard lock(mutex);
-    return items.value(item).value;
+    const auto found = items.constFind(item);
+    return found == items.cend() ? QString() : QString::number(values.value(key(*found)));
 }
 
 bool PlcSimulator::hasItem(const QString& item) const
@@ -172,26 +219,48 @@ QString PlcSimulator::dataItemName(const QString& dataItem, int index)
 
 void PlcSimulator::defineStationItems(const QString& write, const QString& ready, const QString& data)
 {
+    defineItem(write, {QModbusDataUnit::HoldingRegisters, 0});
+    defineItem(ready, {QModbusDataUnit::HoldingRegisters, 1});
+    for (int i = 0; i < DataItems; ++i)
+        defineItem(dataItemName(data, i), {QModbusDataUnit::HoldingRegisters, quint16(2 + i)});
     std::lock_guard lock(mutex);
     writeItem = write;
     readyItem = ready;
     dataItem = data;
-    store(writeItem, QStringLiteral("0"));
-    store(readyItem, QStringLiteral("0"));
-    for (int i = 0; i < DataItems; ++i)
-        store(dataItemName(dataItem, i), {});
 }
 
 bool PlcSimulator::presentBox(const QString& identification)
 {
     std::lock_guard lock(mutex);
-    if (readyItem.isEmpty() || identification.size() > DataItems)
+    if (!items.contains(readyItem) || identification.size() > DataItems)
         return false;
     for (int i = 0; i < DataItems; ++i)
-        store(dataItemName(dataItem, i),
-              i < identification.size() ? QString::number(identification.at(i).unicode()) : QString());
-    store(readyItem, QStringLiteral("1"));
+        if (const auto data = items.constFind(dataItemName(dataItem, i)); data != items.cend())
+            values.insert(key(*data), i < identification.size() ? identification.at(i).unicode() : 0);
+    values.insert(key(items.value(readyItem)), 1);
     return true;
+}
+
+QString PlcSimulator::tagMap() const
+{
+    std::lock_guard lock(mutex);
+    QString text = QStringLiteral("[%1]\naddress = 127.0.0.1\nport = %2\nunit = %3\n")
+                       .arg(server)
+                       .arg(listeningPort)
+                       .arg(Unit);
+    // In register order, as a PLC program lists them.
+    for (const QString& item : itemAt)
+        text += QStringLiteral("%1 = %2 %3\n")
+                    .arg(item, tableName(items.value(item).table))
+                    .arg(items.value(item).address);
+    return text;
+}
+
+bool PlcSimulator::writeTagMap(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(tagMap().toUtf8()) >= 0 &&
+           file.flush();
 }
 
 QList<PlcSimulator::Write> PlcSimulator::writes() const
@@ -203,20 +272,10 @@ QList<PlcSimulator::Write> PlcSimulator::writes() const
 bool PlcSimulator::waitForWrite(const QString& item, const QString& value, int msecs) const
 {
     std::unique_lock lock(mutex);
-    return written.wait_for(lock, std::chrono::milliseconds(msecs), [&] {
+    return changed.wait_for(lock, std::chrono::milliseconds(msecs), [&] {
         return std::any_of(received.cbegin(), received.cend(),
                            [&](const Write& write) { return write.item == item && write.value == value; });
     });
-}
-
-QStringList PlcSimulator::addedItems() const
-{
-    std::lock_guard lock(mutex);
-    QStringList names;
-    for (const Client& client : clients)
-        names += client.added;
-    names.sort();
-    return names;
 }
 
 void PlcSimulator::setWriteObserver(std::function<void(const Write&)> observer)
@@ -225,63 +284,31 @@ void PlcSimulator::setWriteObserver(std::function<void(const Write&)> observer)
     writeObserver = std::move(observer);
 }
 
-void PlcSimulator::clientGone(void* client)
+bool PlcSimulator::read(Register where, quint16& value) const
 {
-    std::lock_guard lock(mutex);
-    clients.remove(client);
+    const auto found = values.constFind(key(where));
+    if (found == values.cend())
+        return false;
+    value = *found;
+    return true;
 }
 
-QByteArray PlcSimulator::answer(void* clientKey, const QByteArray& line)
+bool PlcSimulator::write(Register where, quint16 value)
 {
-    const QList<QString> fields = decodeLine(line);
-    const QString& command = fields.front();
-    const QString argument = fields.value(1);
-    const QByteArray ok = encodeLine({QStringLiteral("OK")});
-
-    std::lock_guard lock(mutex);
-    Client& client = clients[clientKey];
-    if (command == QLatin1String("HELLO")) {
-        if (argument != server)
-            return refuse(QStringLiteral("unknown server"));
-        client.greeted = true;
-        return ok;
-    }
-    if (!client.greeted)
-        return refuse(QStringLiteral("no server"));
-    if (command == QLatin1String("COUNT"))
-        return encodeLine({QStringLiteral("OK"), QString::number(items.size())});
-    if (command == QLatin1String("NAME")) {
-        bool valid = false;
-        const int index = argument.toInt(&valid);
-        if (!valid || index < 0 || index >= items.size())
-            return refuse(QStringLiteral("no such index"));
-        return encodeLine({QStringLiteral("OK"), std::next(items.cbegin(), index).key()});
-    }
-    if (command == QLatin1String("REMOVE")) {
-        client.added.removeOne(argument);
-        return ok;
-    }
-    const auto item = items.find(argument);
-    if (item == items.end())
-        return refuse(QStringLiteral("unknown item"));
-    if (command == QLatin1String("ADD")) {
-        client.added.append(argument);
-        return ok;
-    }
-    if (command == QLatin1String("READ"))
-        return encodeLine({QStringLiteral("OK"), item->value, QString::number(item->changedMsecs)});
-    if (command == QLatin1String("WRITE") && fields.size() >= 3) {
-        store(argument, fields.at(2));
-        received.append({argument, fields.at(2)});
-        if (argument == writeItem && fields.at(2) == QLatin1String("0") &&
-            items.value(readyItem).value == QLatin1String("1"))
-            store(readyItem, QStringLiteral("0"));
-        written.notify_all();
-        if (writeObserver)
-            writeObserver(received.constLast());
-        return ok;
-    }
-    return refuse(QStringLiteral("unknown request"));
+    const auto found = values.find(key(where));
+    if (found == values.end())
+        return false;
+    // A coil written on is 0xFF00 in the request.
+    const bool bit = where.table == QModbusDataUnit::Coils || where.table == QModbusDataUnit::DiscreteInputs;
+    *found = bit ? quint16(value != 0) : value;
+    value = *found;
+    const QString item = itemAt.value(key(where));
+    received.append({item, QString::number(value)});
+    if (const auto ready = items.constFind(readyItem);
+        item == writeItem && value == 0 && ready != items.cend() && values.value(key(*ready)) == 1)
+        values.insert(key(*ready), 0);
+    changed.notify_all();
+    if (writeObserver)
+        writeObserver(received.constLast());
+    return true;
 }
-
-#include "PlcSimulator.moc"

@@ -1,5 +1,6 @@
-// plc-simulator: the conveyor's PLC behind the OPC stand-in, on a loopback TCP port. Each line on
-// standard input is a box's identification string, presented on the data items.
+// plc-simulator: the conveyor's PLC as a Modbus TCP server on loopback, with the station's items on
+// the registers of the demo plant's tag map. Each line on standard input is a box's identification
+// string, presented on the data items.
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QCommandLineParser>
@@ -15,13 +16,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("plc-simulator"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A conveyor PLC for WTClient.DLL. Each line read from standard input is a box's "
-                       "identification string (at most 32 characters)."));
+    parser.setApplicationDescription(QStringLiteral(
+        "A conveyor PLC for WTClient.DLL, over Modbus TCP. Each line read from standard input is "
+        "a box's identification string (at most 32 characters)."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("port"), QStringLiteral("4840"));
+                                        QStringLiteral("port"), QStringLiteral("1502"));
     const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("OPC server name served."),
                                           QStringLiteral("name"), QStringLiteral("DEMO.OPC.Server"));
     const QCommandLineOption writeOption(QStringLiteral("write-item"),
@@ -33,7 +34,11 @@ int main(int argc, char** argv)
     const QCommandLineOption dataOption(QStringLiteral("data-item"),
                                         QStringLiteral("Base name of the data items name[0..31]."),
                                         QStringLiteral("name"), QStringLiteral("Esteira.Dados"));
-    parser.addOptions({portOption, serverOption, writeOption, readyOption, dataOption});
+    const QCommandLineOption mapOption(QStringLiteral("tag-map"),
+                                       QStringLiteral("Write the tag map that reaches this PLC to this file "
+                                                      "(for WTCLIENT_TAG_MAP)."),
+                                       QStringLiteral("file"));
+    parser.addOptions({portOption, serverOption, writeOption, readyOption, dataOption, mapOption});
     parser.process(app);
 
     bool validPort = false;
@@ -51,6 +56,10 @@ int main(int argc, char** argv)
     });
     if (!plc.start(static_cast<quint16>(port))) {
         std::fprintf(stderr, "plc-simulator: %s\n", qPrintable(plc.errorString()));
+        return 1;
+    }
+    if (parser.isSet(mapOption) && !plc.writeTagMap(parser.value(mapOption))) {
+        std::fprintf(stderr, "plc-simulator: cannot write %s\n", qPrintable(parser.value(mapOption)));
         return 1;
     }
     std::printf("listening on %u as %s\n", plc.port(), qPrintable(plc.serverName()));
