@@ -243,8 +243,8 @@ TEST_F(OpcTest, boxIdentification_registersNoLongerAnswered_raiseTheirErrors)
     }
 }
 
-// A PLC that went away: reads raise 9996, writes fail, and a new connection works once the PLC is
-// back.
+// A PLC that went away and one that stopped answering: reads raise 9996, writes fail, and a new
+// connection works once the PLC is back.
 TEST_F(OpcTest, plcLostAfterConnection_readRaises9996AndANewConnectionReadsAgain)
 {
     const struct
@@ -255,6 +255,8 @@ TEST_F(OpcTest, plcLostAfterConnection_readRaises9996AndANewConnectionReadsAgain
     } casos[] = {
         {"stopped", [](PlcSimulator& p) { p.stop(); },
          [](PlcSimulator& p) { ASSERT_TRUE(p.start(p.port())) << p.errorString().toStdString(); }},
+        {"not answering", [](PlcSimulator& p) { p.stopAnswering(); },
+         [](PlcSimulator& p) { p.resumeAnswering(); }},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <functional>
 
 namespace {
 
@@ -50,22 +51,39 @@ QStringList mensagensDaLinha()
 
 const QString StatusQueda = QStringLiteral("Sem comunicação com o PLC - Reconectando...");
 
-// The PLC stopped and started again: one row for the outage and one for its end, the status shows
-// the outage while it lasts, and the next box is produced once the PLC answers again.
-TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
+// How the PLC is lost and comes back.
+struct QuedaPLC
+{
+    const char* nome;
+    std::function<void(PlcSimulator&)> perder;
+    std::function<void(PlcSimulator&, quint16 porta)> voltar;
+};
+
+void PrintTo(const QuedaPLC& queda, std::ostream* saida)
+{
+    *saida << queda.nome;
+}
+
+class QuedaDoPlc : public AsuanStation, public ::testing::WithParamInterface<QuedaPLC>
+{
+};
+
+// One row for the outage and one for its end, the status shows the outage while it lasts, and the
+// next box is produced once the PLC answers again.
+TEST_P(QuedaDoPlc, isOneEventOnTheScreenAndTheStationResumesByItself)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 1 where id_linha_producao = 3");
     abrirTela(3);
     ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
     const quint16 porta = plc.port();
-    plc.stop();
+    GetParam().perder(plc);
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
     aguardar([] { return false; }, 4000); // several attempts to reconnect
     EXPECT_EQ(mensagensDaLinha(), QStringList{ErrosEstacao::ERROR_9996});
     EXPECT_EQ(tela->edtprogresso->text(), StatusQueda);
     EXPECT_TRUE(impressora.jobs().isEmpty()) << "no error label";
 
-    ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
+    GetParam().voltar(plc, porta);
     ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
     ASSERT_TRUE(aguardar([&] { return mensagensDaLinha().size() == 3; }));
     EXPECT_EQ(mensagensDaLinha(), (QStringList{ErrosEstacao::ERROR_9996, LogCiclo::RetornoComunicacaoPLC,
@@ -75,6 +93,16 @@ TEST_F(AsuanStation, plcOutageIsOneEventOnTheScreenAndTheStationResumesByItself)
         return tela->edtprogresso->text() == QStringLiteral("Aguardando a pesagem...");
     })) << tela->edtprogresso->text().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plc, QuedaDoPlc,
+    ::testing::Values(QuedaPLC{"stopped", [](PlcSimulator& plc) { plc.stop(); },
+                               [](PlcSimulator& plc, quint16 porta) {
+                                   ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
+                               }},
+                      QuedaPLC{"notAnswering", [](PlcSimulator& plc) { plc.stopAnswering(); },
+                               [](PlcSimulator& plc, quint16) { plc.resumeAnswering(); }}),
+    [](const ::testing::TestParamInfo<QuedaPLC>& info) { return std::string(info.param.nome); });
 
 // The periodic renewal waits while the PLC is down: a new thread would find no PLC and stop the
 // station, while the running one reconnects by itself.

@@ -54,6 +54,12 @@ public:
     }
 
 protected:
+    QModbusResponse processRequest(const QModbusPdu& request) override
+    {
+        owner.waitUntilAnswering();
+        return QModbusTcpServer::processRequest(request);
+    }
+
     bool readData(QModbusDataUnit* unit) const override
     {
         std::lock_guard lock(owner.mutex);
@@ -117,6 +123,7 @@ void PlcSimulator::stop()
 {
     if (!thread)
         return;
+    resumeAnswering();
     QMetaObject::invokeMethod(
         modbusServer,
         [this] {
@@ -142,6 +149,25 @@ void PlcSimulator::stop()
 QString PlcSimulator::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(listeningPort);
+}
+
+void PlcSimulator::stopAnswering()
+{
+    std::lock_guard lock(mutex);
+    answering = false;
+}
+
+void PlcSimulator::resumeAnswering()
+{
+    std::lock_guard lock(mutex);
+    answering = true;
+    changed.notify_all();
+}
+
+void PlcSimulator::waitUntilAnswering() const
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return answering; });
 }
 
 void PlcSimulator::connectionsChanged(int delta)

@@ -55,6 +55,11 @@ public:
     // "127.0.0.1:PORT".
     QString address() const;
 
+    // A PLC that hangs: requests get no answer (connections stay open and new ones are still
+    // accepted by the system) until resumeAnswering or stop.
+    void stopAnswering();
+    void resumeAnswering();
+
     // Items. A new item holds 0; an item defined again moves to its new register.
     void defineItem(const QString& item, Register where);
     // A decimal value; false for an unknown item or a value that does not fit its register.
@@ -92,6 +97,7 @@ private:
     friend class ConnectionCounter;
 
     static quint32 key(Register where) { return (quint32(where.table) << 16) | where.address; }
+    void waitUntilAnswering() const;
     void connectionsChanged(int delta);
     // With the lock held.
     bool read(Register where, quint16& value) const;
@@ -104,12 +110,13 @@ private:
     QString error;
 
     mutable std::mutex mutex;
-    mutable std::condition_variable changed; // a write
+    mutable std::condition_variable changed; // a write, or answering again
     QMap<QString, Register> items;
     QMap<quint32, QString> itemAt;
     QMap<quint32, quint16> values;
     QList<Write> received;
     QString writeItem, readyItem, dataItem;
     std::function<void(const Write&)> writeObserver;
+    bool answering = true;
     int openConnections = 0;
 };
