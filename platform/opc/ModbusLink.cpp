@@ -1,13 +1,16 @@
 #include "platform/opc/ModbusLink.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QModbusReply>
 #include <QModbusTcpClient>
 #include <QThread>
 #include <QVariant>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 Q_LOGGING_CATEGORY(lcModbus, "platform.opc", QtInfoMsg)
 
@@ -47,7 +50,9 @@ private:
 
 } // namespace
 
-// The library's thread, running while a link exists.
+// The library's thread, running while a link exists. Qt delivers no event in a process without a
+// QCoreApplication, so in such a host the thread runs one of its own; the host must then not
+// create one while a connection is open.
 class ModbusThread : public QThread
 {
 public:
@@ -63,10 +68,24 @@ public:
         return std::shared_ptr<ModbusThread>(running, [](ModbusThread*) { release(); });
     }
 
+protected:
+    void run() override
+    {
+        std::unique_ptr<QCoreApplication> own;
+        if (!QCoreApplication::instance()) {
+            // QCoreApplication sets the C locale from the environment: the host's stays as it was.
+            const std::string locale = std::setlocale(LC_ALL, nullptr);
+            own = std::make_unique<QCoreApplication>(argc, argv);
+            std::setlocale(LC_ALL, locale.c_str());
+        }
+        exec();
+    }
+
 private:
     static void release()
     {
-        // Under the lock, so that a new thread never starts before the old one has ended.
+        // Under the lock, so that a new thread never starts (and makes its own application object)
+        // before the old one has ended.
         std::lock_guard lock(usersMutex);
         if (--users > 0)
             return;
@@ -80,6 +99,10 @@ private:
     static std::mutex usersMutex;
     static int users;
     static ModbusThread* running;
+
+    int argc = 1;
+    char name[9] = "WTClient";
+    char* argv[2] = {name, nullptr};
 };
 
 std::mutex ModbusThread::usersMutex;

@@ -16,7 +16,8 @@
  * AddOPCGroup and AddOPCItem give 0. The other calls give 0 on success and -1 on failure.
  * 8-bit names are Latin-1; variant text is UTF-8. Every call may be made from any thread and waits
  * at most the map's timeout for the PLC. The library runs a thread of its own while a connection
- * is open; the host must have a QCoreApplication.
+ * is open; in a host without a QCoreApplication that thread makes one, and the host must not make
+ * another while a connection is open.
  */
 
 #include <stdint.h>

@@ -6,8 +6,10 @@
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -417,4 +419,38 @@ TEST_F(OpcTest, shippedMap_readsABoxFromTheDemoPlc)
     EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0"));
 }
 
+// A host without a QCoreApplication: this executable again, in that mode (main.cpp), reads the box
+// presented here and takes it.
+TEST_F(OpcTest, hostWithoutApplication_readsAndWrites)
+{
+    escreverMapa();
+    ASSERT_TRUE(plc.presentBox(QStringLiteral("012")));
+    QProcess filho;
+    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--without-application")});
+    ASSERT_TRUE(filho.waitForFinished(30000));
+    EXPECT_EQ(filho.exitCode(), 0) << filho.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(filho.readAllStandardOutput()), QStringLiteral("012\n"));
+    EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0")) << "the box was taken";
+}
+
 } // namespace
+
+// The child of hostWithoutApplication_readsAndWrites: prints the box and takes it; 0 on success.
+int lerCaixaSemAplicacao()
+{
+    try {
+        ClienteOPC cliente;
+        cliente.CarregarBiblioteca(QStringLiteral(WTCLIENT_DIR));
+        cliente.ConectarServidorOPC(Servidor);
+        cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+        const QString caixa = cliente.LerIdentificacaoCaixa();
+        std::printf("%s\n", qPrintable(caixa));
+        return !caixa.isEmpty() &&
+                       cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"))
+                   ? 0
+                   : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
