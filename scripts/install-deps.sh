@@ -10,6 +10,7 @@ libsqlite3-dev sqlite3
 libcups2-dev cups cups-client cups-bsd poppler-utils
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 socat fonts-dejavu-core xvfb xauth
+python3-pymodbus python3-serial-asyncio mbpoll
 "
 
 missing=""

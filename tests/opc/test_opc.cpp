@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
@@ -417,6 +418,44 @@ TEST_F(OpcTest, shippedMap_readsABoxFromTheDemoPlc)
     EXPECT_EQ(cliente.LerIdentificacaoCaixa(), QStringLiteral("0000010040000000301R1008%16200g"));
     EXPECT_TRUE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0")));
     EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0"));
+}
+
+// mbpoll (libmodbus), a client the project did not write, reads the simulator's registers as the
+// map places them and takes the box with the handshake's write.
+TEST_F(OpcTest, simulator_answersAnIndependentModbusClient)
+{
+    ASSERT_TRUE(plc.presentBox(QStringLiteral("012")));
+    const auto mbpoll = [&](const QStringList& argumentos) {
+        QProcess processo;
+        processo.start(QStringLiteral("mbpoll"),
+                       QStringList{QStringLiteral("-m"), QStringLiteral("tcp"), QStringLiteral("-a"),
+                                   QStringLiteral("1"), QStringLiteral("-0"), QStringLiteral("-1"),
+                                   QStringLiteral("-p"), QString::number(plc.port())} +
+                           argumentos);
+        EXPECT_TRUE(processo.waitForFinished(10000)) << "mbpoll did not end";
+        return std::make_pair(processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()));
+    };
+
+    const auto [lido, registros] =
+        mbpoll({QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"), QStringLiteral("0"),
+                QStringLiteral("-c"), QStringLiteral("6"), QStringLiteral("127.0.0.1")});
+    EXPECT_EQ(lido, 0) << registros.toStdString();
+    static const QRegularExpression linha(QStringLiteral("(?m)^\\[(\\d+)\\]:\\s+(\\d+)$"));
+    QStringList valores;
+    for (auto it = linha.globalMatch(registros); it.hasNext();)
+        valores << it.next().captured(2);
+    // Write item, ready item, "0", "1", "2", then 0 after the end.
+    EXPECT_EQ(valores, (QStringList{"0", "1", "48", "49", "50", "0"})) << registros.toStdString();
+
+    const auto [escrito, saida] =
+        mbpoll({QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"), QStringLiteral("0"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("0")});
+    EXPECT_EQ(escrito, 0) << saida.toStdString();
+    EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0")) << "the box was taken";
+
+    const auto [recusado, erro] = mbpoll({QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-r"),
+                                          QStringLiteral("34"), QStringLiteral("127.0.0.1")});
+    EXPECT_NE(recusado, 0) << "a register past the data items: " << erro.toStdString();
 }
 
 // A host without a QCoreApplication: this executable again, in that mode (main.cpp), reads the box

@@ -2,9 +2,11 @@
 #include "erp/Session.h"
 #include "station/U_ProducaoAutomatizada_CycleLog.h"
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "tests/support/MapaTagsDemo.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <functional>
 
 namespace {
@@ -151,6 +153,65 @@ TEST_F(AsuanStation, threadEndingOnAnExceptionLowersTheReadyItem)
     ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
     ASSERT_TRUE(aguardar([&] { return tela->ThreadAtual() == nullptr; }));
     EXPECT_TRUE(aguardar([&] { return plc.value(QStringLiteral("Esteira.Pronto")) == QStringLiteral("0"); }));
+}
+
+// The station against a PLC on pymodbus (pymodbus_plc.py), a Modbus server the project did not
+// write, reached through the demo plant's map.
+class AsuanPymodbus : public StationFixture
+{
+protected:
+    AsuanPymodbus()
+    {
+        plc.start(QStringLiteral(PYMODBUS_PYTHON), {QStringLiteral(PYMODBUS_PLC)});
+        EXPECT_TRUE(aguardar([&] { return saida().contains(QStringLiteral("listening ")); }))
+            << plc.readAllStandardError().toStdString();
+        const quint16 porta =
+            saida().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('\n'), 0, 0).toUShort();
+        const QString mapa = pastaMapa.filePath(QStringLiteral("wtclient.ini"));
+        EXPECT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), porta, mapa));
+        qputenv("WTCLIENT_TAG_MAP", mapa.toUtf8());
+        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
+    }
+
+    ~AsuanPymodbus() override
+    {
+        if (tela)
+            tela->close();
+        qunsetenv("WTCLIENT_TAG_MAP");
+        plc.closeWriteChannel(); // ends the server
+        if (!plc.waitForFinished(10000))
+            plc.kill();
+    }
+
+    // Everything the PLC printed so far.
+    QString saida()
+    {
+        impresso += QString::fromUtf8(plc.readAllStandardOutput());
+        return impresso;
+    }
+
+    QTemporaryDir pastaMapa;
+    QProcess plc;
+    QString impresso;
+};
+
+TEST_F(AsuanPymodbus, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return saida().contains(QStringLiteral("write 1\n")); }))
+        << saida().toStdString();
+
+    plc.write("box 0000010040000000301R1008%16200g\n");
+    // Taken by the station's 0, then the station waits for the next box.
+    ASSERT_TRUE(aguardar([&] {
+        const qsizetype tomada = saida().indexOf(QStringLiteral("taken\n"));
+        return tomada >= 0 && saida().indexOf(QStringLiteral("write 1\n"), tomada) > tomada;
+    })) << saida().toStdString();
+    EXPECT_EQ(texto("select peso from vorma_pcp.lote_entrada where id_item_tabela_pcp = 1005"),
+              QStringLiteral("15"));
+    EXPECT_EQ(texto("select mensagem_erro from vorma_pcp.producao_automatica where id_pre_etiqueta = 301"),
+              QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_TRUE(impressora.waitForJobs(1, 5000));
 }
 
 } // namespace
