@@ -2,7 +2,6 @@
 #include "station/U_ProducaoAutomatizada_ErrorTable.h"
 #include "station/U_ProducaoAutomatizada_OPC.h"
 #include "tests/support/AguardarEventos.h"
-#include "tests/support/MapaTagsDemo.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QFile>
@@ -408,16 +407,20 @@ TEST_F(OpcTest, writesFromAnotherThread_whileReading_bothSucceed)
     EXPECT_EQ(plc.writes().size(), 200);
 }
 
-// The map that ships beside the library reaches the demo plant's PLC as demo-line runs it.
-TEST_F(OpcTest, shippedMap_readsABoxFromTheDemoPlc)
+// Without the setting, the library reads the map beside itself: as it ships, it reaches the demo
+// plant's PLC as demo-line runs it (port 1502).
+TEST_F(OpcTest, shippedMapBesideTheLibrary_readsABoxFromTheDemoPlc)
 {
-    ASSERT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), plc.port(), mapa()));
+    qunsetenv("WTCLIENT_TAG_MAP");
+    PlcSimulator demonstracao(Servidor);
+    demonstracao.defineStationItems(TagWrite, TagIdent, TagRead);
+    ASSERT_TRUE(demonstracao.start(1502)) << "port 1502: " << demonstracao.errorString().toStdString();
     cliente.ConectarServidorOPC(Servidor);
     cliente.MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
-    ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
+    ASSERT_TRUE(demonstracao.presentBox(QStringLiteral("0000010040000000301R1008%16200g")));
     EXPECT_EQ(cliente.LerIdentificacaoCaixa(), QStringLiteral("0000010040000000301R1008%16200g"));
     EXPECT_TRUE(cliente.EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0")));
-    EXPECT_EQ(plc.value(TagIdent), QStringLiteral("0"));
+    EXPECT_EQ(demonstracao.value(TagIdent), QStringLiteral("0"));
 }
 
 // mbpoll (libmodbus), a client the project did not write, reads the simulator's registers as the
