@@ -1,6 +1,7 @@
 #include "platform/opc/ModbusLink.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QModbusReply>
 #include <QModbusTcpClient>
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcModbus, "platform.opc", QtInfoMsg)
 
@@ -52,36 +55,45 @@ private:
 
 // The library's thread, running while a link exists. Qt delivers no event in a process without a
 // QCoreApplication, so in such a host the thread runs one of its own; the host must then not
-// create one while a connection is open.
-class ModbusThread : public QThread
+// create one while a connection is open. A joined std::thread rather than a QThread: when the last
+// link goes, the thread and its Qt data are gone, so a host that exits at once leaves nothing.
+class ModbusThread
 {
 public:
     // The running thread, started for the first user; it ends when the last user lets it go.
     static std::shared_ptr<ModbusThread> acquire()
     {
         std::lock_guard lock(usersMutex);
-        if (users++ == 0) {
+        if (users++ == 0)
             running = new ModbusThread;
-            running->setObjectName(QStringLiteral("wtclient"));
-            running->start();
-        }
         return std::shared_ptr<ModbusThread>(running, [](ModbusThread*) { release(); });
     }
 
-protected:
-    void run() override
-    {
-        std::unique_ptr<QCoreApplication> own;
-        if (!QCoreApplication::instance()) {
-            // QCoreApplication sets the C locale from the environment: the host's stays as it was.
-            const std::string locale = std::setlocale(LC_ALL, nullptr);
-            own = std::make_unique<QCoreApplication>(argc, argv);
-            std::setlocale(LC_ALL, locale.c_str());
-        }
-        exec();
-    }
+    QThread* qThread() const { return thread; }
 
 private:
+    ModbusThread()
+    {
+        std::promise<void> started;
+        worker = std::thread([this, &started] {
+            std::unique_ptr<QCoreApplication> own;
+            if (!QCoreApplication::instance()) {
+                // QCoreApplication sets the C locale from the environment: the host's stays as it was.
+                const std::string locale = std::setlocale(LC_ALL, nullptr);
+                own = std::make_unique<QCoreApplication>(argc, argv);
+                std::setlocale(LC_ALL, locale.c_str());
+            }
+            QEventLoop events;
+            loop = &events;
+            thread = QThread::currentThread();
+            thread->setObjectName(QStringLiteral("wtclient"));
+            started.set_value();
+            events.exec();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        started.get_future().wait();
+    }
+
     static void release()
     {
         // Under the lock, so that a new thread never starts (and makes its own application object)
@@ -89,8 +101,8 @@ private:
         std::lock_guard lock(usersMutex);
         if (--users > 0)
             return;
-        running->quit();
-        running->wait();
+        QMetaObject::invokeMethod(running->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        running->worker.join();
         delete running;
         running = nullptr;
     }
@@ -100,6 +112,9 @@ private:
     static int users;
     static ModbusThread* running;
 
+    std::thread worker;
+    QEventLoop* loop = nullptr;
+    QThread* thread = nullptr;
     int argc = 1;
     char name[9] = "WTClient";
     char* argv[2] = {name, nullptr};
@@ -149,7 +164,7 @@ ModbusLink::ModbusLink(const TagServer& server)
     client->setTimeout(server.timeoutMs);
     // A request that got no answer is the caller's failure; the station decides when to try again.
     client->setNumberOfRetries(0);
-    client->moveToThread(thread.get());
+    client->moveToThread(thread->qThread());
 }
 
 ModbusLink::~ModbusLink()

@@ -1,11 +1,13 @@
 #include "tools/plc_simulator/PlcSimulator.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QModbusTcpServer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -95,52 +97,51 @@ PlcSimulator::~PlcSimulator()
 bool PlcSimulator::start(quint16 port, const QHostAddress& address)
 {
     stop();
-    thread = new QThread;
-    thread->setObjectName(QStringLiteral("plc-simulator"));
-    thread->start();
-    modbusServer = new PlcServer(*this);
-    modbusServer->moveToThread(thread);
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        modbusServer,
-        [&] {
-            modbusServer->setConnectionParameter(QModbusDevice::NetworkAddressParameter, address.toString());
-            modbusServer->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
-            listening = modbusServer->connectDevice();
-            error = listening ? QString() : modbusServer->errorString();
-            // Port 0: the port the system chose.
-            if (listening)
-                if (const auto* socket = modbusServer->findChild<QTcpServer*>())
-                    listeningPort = socket->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    std::promise<bool> escuta;
+    std::future<bool> ouvindo = escuta.get_future();
+    worker = std::thread([this, port, address, &escuta] {
+        QEventLoop eventos;
+        auto* servidor = new PlcServer(*this);
+        servidor->setConnectionParameter(QModbusDevice::NetworkAddressParameter, address.toString());
+        servidor->setConnectionParameter(QModbusDevice::NetworkPortParameter, port);
+        const bool listening = servidor->connectDevice();
+        error = listening ? QString() : servidor->errorString();
+        // Port 0: the port the system chose.
+        if (listening)
+            if (const auto* socket = servidor->findChild<QTcpServer*>())
+                listeningPort = socket->serverPort();
+        if (listening) {
+            modbusServer = servidor;
+            loop = &eventos;
+        }
+        escuta.set_value(listening);
+        if (listening)
+            eventos.exec();
+        // Qt's server frees a connection's buffer when the connection's socket is destroyed
+        // while the server still exists.
+        for (QTcpSocket* connection : servidor->findChildren<QTcpSocket*>()) {
+            connection->abort();
+            delete connection;
+        }
+        delete servidor;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const bool listening = ouvindo.get();
     if (!listening)
-        stop();
+        worker.join();
     return listening;
 }
 
 void PlcSimulator::stop()
 {
-    if (!thread)
+    if (!worker.joinable())
         return;
     resumeAnswering();
     QMetaObject::invokeMethod(
-        modbusServer,
-        [this] {
-            // Qt's server frees a connection's buffer when the connection's socket is destroyed
-            // while the server still exists.
-            for (QTcpSocket* connection : modbusServer->findChildren<QTcpSocket*>()) {
-                connection->abort();
-                delete connection;
-            }
-            delete modbusServer;
-        },
-        Qt::BlockingQueuedConnection);
+        modbusServer, [this] { loop->quit(); }, Qt::QueuedConnection);
+    worker.join();
     modbusServer = nullptr;
-    thread->quit();
-    thread->wait();
-    delete thread;
-    thread = nullptr;
+    loop = nullptr;
     listeningPort = 0;
     std::lock_guard lock(mutex);
     openConnections = 0;

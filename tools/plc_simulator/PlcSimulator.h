@@ -9,8 +9,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
-class QThread;
+class QEventLoop;
 class PlcServer;
 class ConnectionCounter;
 
@@ -104,7 +105,9 @@ private:
     bool write(Register where, quint16 value);
 
     QString server;
-    QThread* thread = nullptr;
+    // Joined by stop(), so that the thread and its Qt data are gone when stop() returns.
+    std::thread worker;
+    QEventLoop* loop = nullptr;
     PlcServer* modbusServer = nullptr;
     quint16 listeningPort = 0;
     QString error;
