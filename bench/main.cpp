@@ -11,7 +11,7 @@
 // of the short runs).
 #include "bench/Figures.h"
 #include "bench/TorfresmaBench.h"
-#include "station/U_ProducaoAutomatizada_Thread.h"
+#include "station/TThreadLeitura.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

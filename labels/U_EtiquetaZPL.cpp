@@ -3,8 +3,8 @@
 #include "database/DatabaseHelpers.h"
 #include "database/Exception.h"
 #include "database/TQuery.h"
-#include "labels/U_EtiquetaZPL_Marcadores.h"
-#include "labels/U_EtiquetaZPL_Porta.h"
+#include "labels/Porta.h"
+#include "labels/TTextoMarcadores.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 

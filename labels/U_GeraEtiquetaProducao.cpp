@@ -3,9 +3,9 @@
 #include "database/TQuery.h"
 #include "labels/FilasEtiquetas.h"
 #include "labels/GerarNumeroCaixa.h"
-#include "labels/U_GeraEtiquetaProducao_ImprimirLayout.h"
-#include "labels/U_GeraEtiquetaProducao_RegistroCaixa.h"
-#include "labels/U_GeraEtiquetaProducao_ValidarCaixa.h"
+#include "labels/ImprimirLayout.h"
+#include "labels/RegistroCaixa.h"
+#include "labels/ValidarCaixa.h"
 #include "runtime/DelphiStrings.h"
 
 #include <QCoreApplication>

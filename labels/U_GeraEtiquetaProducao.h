@@ -1,8 +1,8 @@
 #pragma once
 
 #include "labels/FilaEtiquetas.h"
-#include "labels/U_GeraEtiquetaProducao_Estado.h"
-#include "labels/U_GeraEtiquetaProducao_Etiqueta.h"
+#include "labels/TEstadoEtiqueta.h"
+#include "labels/TEtiqueta.h"
 
 #include <atomic>
 #include <condition_variable>

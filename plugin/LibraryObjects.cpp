@@ -6,7 +6,7 @@
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/U_Erro.h"
 #include "labels/FilasEtiquetas.h"
-#include "labels/U_EtiquetaZPL_MapaPortas.h"
+#include "labels/MapaPortas.h"
 #include "plugin/StationScreen.h"
 #include "runtime/FormatSettings.h"
 

@@ -4,9 +4,9 @@
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/MessagePresenter.h"
 #include "station/AjusteAlturaLinhas.h"
-#include "station/U_ProducaoAutomatizada_GridModel.h"
-#include "station/U_ProducaoAutomatizada_Queries.h"
-#include "station/U_ProducaoAutomatizada_Thread.h"
+#include "station/ConsultasEstacao.h"
+#include "station/TModeloLogCiclo.h"
+#include "station/TThreadLeitura.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "runtime/TDateTime.h"
 #include "station/ReceiveCell.h"
 #include "station/ReceiveQueue.h"
-#include "station/U_ProducaoAutomatizada_TabelaErros.h"
+#include "station/TabelaErros.h"
 
 #include <QWidget>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/DatabaseHelpers.h"
-#include "labels/U_GeraEtiquetaProducao_Etiqueta.h"
+#include "labels/TEtiqueta.h"
 
 // A sound box of the demo plant: 6 pieces, 20 kg of product 1001 (key 1) for item 1007 of order 104
 // on the deboning line 4, lot 1, produced today, valid for 90 days.

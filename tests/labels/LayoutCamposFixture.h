@@ -1,7 +1,7 @@
 #pragma once
 
-#include "labels/U_GeraEtiquetaProducao_Estado.h"
-#include "labels/U_GeraEtiquetaProducao_Etiqueta.h"
+#include "labels/TEstadoEtiqueta.h"
+#include "labels/TEtiqueta.h"
 #include "tests/labels/CaixaDemo.h"
 #include "tests/labels/LabelsFixture.h"
 

@@ -1,5 +1,5 @@
 #include "database/TQuery.h"
-#include "labels/U_GeraEtiquetaProducao_CampoLayout.h"
+#include "labels/CampoLayout.h"
 #include "runtime/DateText.h"
 #include "tests/labels/LayoutCamposFixture.h"
 

@@ -2,9 +2,9 @@
 // printer, and CUPS queues on a server of the test's own.
 #include "EtiquetaZplFixture.h"
 #include "database/Exception.h"
-#include "labels/U_EtiquetaZPL_MapaPortas.h"
-#include "labels/U_EtiquetaZPL_Porta.h"
-#include "labels/U_EtiquetaZPL_Spool.h"
+#include "labels/MapaPortas.h"
+#include "labels/Porta.h"
+#include "labels/Spool.h"
 #include "tests/labels/TerminalSerial.h"
 #include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"

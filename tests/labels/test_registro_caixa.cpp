@@ -1,4 +1,4 @@
-#include "labels/U_GeraEtiquetaProducao_RegistroCaixa.h"
+#include "labels/RegistroCaixa.h"
 #include "runtime/DateText.h"
 #include "tests/labels/CaixaDemo.h"
 #include "tests/labels/LabelsFixture.h"

@@ -1,4 +1,4 @@
-#include "labels/U_GeraEtiquetaProducao_ValidarCaixa.h"
+#include "labels/ValidarCaixa.h"
 #include "runtime/DateText.h"
 #include "tests/labels/CaixaDemo.h"
 #include "tests/labels/LabelsFixture.h"

@@ -1,6 +1,6 @@
 // ClienteOPC loading WTClient.DLL and talking Modbus TCP to the PLC simulator through a tag map.
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_OPC.h"
+#include "station/ClienteOPC.h"
+#include "station/ErrosEstacao.h"
 #include "tests/support/AguardarEventos.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 

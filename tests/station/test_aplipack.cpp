@@ -1,14 +1,14 @@
 // The Aplipack link: the message turned into the box's reading string on the demo plant, and the
 // client against the applicator's simulated server.
 #include "StationFixture.h"
-#include "tests/support/AguardarEventos.h"
 #include "runtime/ConvertError.h"
+#include "station/ClienteAplipack.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ErrosEstacao.h"
+#include "station/Identificacao.h"
 #include "station/ReceiveQueue.h"
-#include "station/U_ProducaoAutomatizada_Aplipack.h"
-#include "station/U_ProducaoAutomatizada_Ciclo.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_Identificacao.h"
-#include "station/U_ProducaoAutomatizada_Queries.h"
+#include "station/TDadosCiclo.h"
+#include "tests/support/AguardarEventos.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "StationFixture.h"
 #include "database/DatabaseHelpers.h"
-#include "station/U_ProducaoAutomatizada_Ciclo.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_LoteSeparacao.h"
-#include "station/U_ProducaoAutomatizada_Queries.h"
-#include "station/U_ProducaoAutomatizada_QueriesLote.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ConsultasEstacaoLote.h"
+#include "station/ErrosEstacao.h"
+#include "station/LoteSeparacao.h"
+#include "station/TDadosCiclo.h"
 
 namespace {
 

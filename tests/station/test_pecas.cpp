@@ -1,9 +1,9 @@
 #include "StationFixture.h"
-#include "station/U_ProducaoAutomatizada_Ciclo.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_Pecas.h"
-#include "station/U_ProducaoAutomatizada_Queries.h"
 #include "labels/ConsultaSaldoPecas.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ErrosEstacao.h"
+#include "station/Pecas.h"
+#include "station/TDadosCiclo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "station/U_ProducaoAutomatizada_QuedaPLC.h"
+#include "station/TQuedaPLC.h"
 
 #include <gtest/gtest.h>
 #include <vector>

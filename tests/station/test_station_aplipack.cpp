@@ -3,9 +3,9 @@
 #include "PlanosSqlite.h"
 #include "StationFixture.h"
 #include "erp/DemoHistory.h"
-#include "station/U_ProducaoAutomatizada_Aplipack.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_Thread.h"
+#include "station/ClienteAplipack.h"
+#include "station/ErrosEstacao.h"
+#include "station/TThreadLeitura.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
 #include <QElapsedTimer>

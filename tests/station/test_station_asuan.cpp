@@ -1,7 +1,7 @@
 #include "AsuanFixture.h"
 #include "erp/Session.h"
-#include "station/U_ProducaoAutomatizada_CycleLog.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/ErrosEstacao.h"
+#include "station/LogCiclo.h"
 #include "tests/support/MapaTagsDemo.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "TorfresmaFixture.h"
 #include "runtime/Windows1252.h"
-#include "station/U_ProducaoAutomatizada_Thread.h"
+#include "station/TThreadLeitura.h"
 
 #include <QFile>
 #include <QTemporaryDir>

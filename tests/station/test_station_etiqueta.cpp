@@ -1,8 +1,8 @@
 #include "TorfresmaFixture.h"
 #include "database/DatabaseHelpers.h"
-#include "labels/U_EtiquetaZPL_MapaPortas.h"
+#include "labels/MapaPortas.h"
 #include "runtime/DateText.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/ErrosEstacao.h"
 #include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 

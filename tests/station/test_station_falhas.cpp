@@ -3,7 +3,7 @@
 #include "TorfresmaFixture.h"
 #include "erp/Session.h"
 #include "runtime/Windows1252.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/ErrosEstacao.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // A configuration error of the station's start leaves the screen stopped, with its log row.
 #include "AsuanFixture.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_GridModel.h"
+#include "station/ErrosEstacao.h"
+#include "station/TModeloLogCiclo.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "TorfresmaFixture.h"
 #include "database/DatabaseHelpers.h"
-#include "station/U_ProducaoAutomatizada_Ciclo.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_Producao.h"
-#include "station/U_ProducaoAutomatizada_QueriesProduto.h"
-#include "station/U_ProducaoAutomatizada_Queries.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ConsultasEstacaoProduto.h"
+#include "station/ErrosEstacao.h"
+#include "station/Producao.h"
+#include "station/TDadosCiclo.h"
 
 #include <QMap>
 

@@ -2,14 +2,14 @@
 // pseudo-terminals), end to end through the reading thread.
 #include "StationFixture.h"
 #include "devices/Rotinas.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
+#include "station/ErrosEstacao.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tools/scale_simulator/ScaleSimulator.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QLineEdit>
 #include <algorithm>
 
 namespace {

@@ -2,7 +2,7 @@
 #include "database/DatabaseHelpers.h"
 #include "dialogs/NumEdit.h"
 #include "dialogs/U_Preview.h"
-#include "station/U_ProducaoAutomatizada_TabelaErros.h"
+#include "station/TabelaErros.h"
 
 #include <QApplication>
 #include <QDir>

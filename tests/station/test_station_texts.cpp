@@ -1,7 +1,7 @@
 #include "runtime/Windows1252.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_GridModel.h"
-#include "station/U_ProducaoAutomatizada_Identificacao.h"
+#include "station/ErrosEstacao.h"
+#include "station/Identificacao.h"
+#include "station/TModeloLogCiclo.h"
 
 #include <gtest/gtest.h>
 

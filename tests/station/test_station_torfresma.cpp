@@ -1,10 +1,10 @@
 #include "TorfresmaFixture.h"
-#include "tests/support/AguardarEventos.h"
-#include "runtime/Windows1252.h"
-#include "station/U_ProducaoAutomatizada_ErrorTable.h"
-#include "station/U_ProducaoAutomatizada_GridModel.h"
-#include "station/U_ProducaoAutomatizada_Thread.h"
 #include "erp/StatementObserver.h"
+#include "runtime/Windows1252.h"
+#include "station/ErrosEstacao.h"
+#include "station/TModeloLogCiclo.h"
+#include "station/TThreadLeitura.h"
+#include "tests/support/AguardarEventos.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "labels/FilasEtiquetas.h"
-#include "labels/U_EtiquetaZPL_Spool.h"
+#include "labels/Spool.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

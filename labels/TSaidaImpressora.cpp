@@ -1,0 +1,189 @@
+#include "labels/TSaidaImpressora.h"
+
+#include "labels/Spool.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Bounds every wait on a network printer.
+constexpr int prazoRedeMs = 5000;
+
+class TSaidaArquivo : public TSaidaImpressora
+{
+public:
+    TSaidaArquivo(const QString& caminho, bool dispositivo)
+        : caminho(caminho), arquivo(caminho), dispositivo(dispositivo)
+    {
+    }
+
+    bool Abrir() override
+    {
+        if (!dispositivo)
+            return resultado(arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        // Never created, and a terminal (a serial printer) does not become the process's
+        // controlling terminal.
+        const int descritor = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descritor < 0) {
+            erro = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (arquivo.open(descritor, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                         QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(descritor);
+        return resultado(false);
+    }
+    bool Escrever(const QByteArray& dados) override
+    {
+        return resultado(arquivo.write(dados) == dados.size());
+    }
+    bool Fechar() override
+    {
+        const bool gravado = arquivo.flush();
+        arquivo.close();
+        return resultado(gravado && arquivo.error() == QFileDevice::NoError);
+    }
+
+private:
+    bool resultado(bool ok)
+    {
+        if (!ok)
+            erro = caminho + QStringLiteral(": ") + arquivo.errorString();
+        return ok;
+    }
+
+    QString caminho;
+    QFile arquivo;
+    bool dispositivo;
+};
+
+class TSaidaRede : public TSaidaImpressora
+{
+public:
+    TSaidaRede(const QString& host, quint16 porta) : host(host), porta(porta) {}
+
+    bool Abrir() override
+    {
+        socket.connectToHost(host, porta);
+        return resultado(socket.waitForConnected(prazoRedeMs));
+    }
+    bool Escrever(const QByteArray& dados) override
+    {
+        if (socket.write(dados) != dados.size())
+            return resultado(false);
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(prazoRedeMs))
+                return resultado(false);
+        return true;
+    }
+    bool Fechar() override
+    {
+        socket.disconnectFromHost();
+        const bool fechado =
+            socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(prazoRedeMs);
+        if (!fechado)
+            socket.abort();
+        return resultado(fechado);
+    }
+
+private:
+    bool resultado(bool ok)
+    {
+        if (!ok)
+            erro = host + QLatin1Char(':') + QString::number(porta) + QStringLiteral(": ") +
+                   socket.errorString();
+        return ok;
+    }
+
+    QString host;
+    quint16 porta;
+    QTcpSocket socket;
+};
+
+// The text is kept until closing, then drawn line by line in a fixed-pitch font on as many
+// pages as it needs.
+class TSaidaCanvas : public TSaidaImpressora
+{
+public:
+    bool Abrir() override
+    {
+        impressora.setPrinterName(ImpressoraAtual());
+        if (!impressora.isValid() || impressora.printerName().isEmpty()) {
+            erro = QStringLiteral("no current printer");
+            return false;
+        }
+        return true;
+    }
+    bool Escrever(const QByteArray& dados) override
+    {
+        texto.append(dados);
+        return true;
+    }
+    bool Fechar() override
+    {
+        QPainter painter;
+        if (!painter.begin(&impressora)) {
+            erro = QStringLiteral("cannot print on ") + impressora.printerName();
+            return false;
+        }
+        painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        const QFontMetrics medidas = painter.fontMetrics();
+        const int altura = painter.viewport().height();
+        int y = medidas.ascent();
+        const QStringList linhas =
+            QString::fromUtf8(texto).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            // The break after the last line opens no line of its own.
+            if (i == linhas.size() - 1 && linhas[i].isEmpty())
+                break;
+            if (y > altura) {
+                impressora.newPage();
+                y = medidas.ascent();
+            }
+            painter.drawText(0, y, linhas[i]);
+            y += medidas.lineSpacing();
+        }
+        return painter.end();
+    }
+
+private:
+    QPrinter impressora{QPrinter::HighResolution};
+    QByteArray texto;
+};
+
+} // namespace
+
+std::unique_ptr<TSaidaImpressora> CriarSaidaCanvas()
+{
+    return std::make_unique<TSaidaCanvas>();
+}
+
+std::unique_ptr<TSaidaImpressora> CriarSaidaImpressora(const TPortaImpressora& porta)
+{
+    switch (porta.forma) {
+    case TFormaPorta::Canvas:
+        return CriarSaidaCanvas();
+    case TFormaPorta::Rede:
+        return std::make_unique<TSaidaRede>(porta.host, porta.portaTcp);
+    case TFormaPorta::FilaCups:
+        return CriarSaidaFilaCups(porta.destino);
+    case TFormaPorta::Dispositivo:
+        return std::make_unique<TSaidaArquivo>(porta.destino, true);
+    case TFormaPorta::Arquivo:
+        return std::make_unique<TSaidaArquivo>(porta.destino, false);
+    case TFormaPorta::Generica:
+    case TFormaPorta::Invalida:
+        break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,134 @@
+#include "station/ServidorTorfresma.h"
+
+#include "runtime/Windows1252.h"
+#include "station/ReceiveQueue.h"
+#include "station/SocketMessageReader.h"
+
+#include <QHostInfo>
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcConveyor, "station.conveyor")
+
+namespace {
+
+// An IPv4 peer of the dual-stack server as it is usually written (127.0.0.1, not ::ffff:127.0.0.1).
+QString textoEndereco(const QHostAddress& endereco)
+{
+    bool ipv4 = false;
+    const quint32 valor = endereco.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(valor).toString() : endereco.toString();
+}
+
+} // namespace
+
+ServidorTorfresma::ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
+                                     QObject* parent)
+    : QObject(parent), recebido(recebido), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
+      servidor(new QTcpServer(this))
+{
+    if (!hostPermitido.isEmpty()) {
+        restringir = true;
+        QHostAddress literal;
+        if (literal.setAddress(hostPermitido))
+            permitidos.append(literal);
+        else
+            QHostInfo::lookupHost(hostPermitido, this, &ServidorTorfresma::hostResolvido);
+    }
+    connect(servidor, &QTcpServer::newConnection, this, &ServidorTorfresma::aceitarConexoes);
+}
+
+void ServidorTorfresma::hostResolvido(const QHostInfo& info)
+{
+    permitidos = info.addresses();
+    if (permitidos.isEmpty())
+        qCWarning(lcConveyor) << "allowed conveyor host" << hostPermitido
+                              << "does not resolve; every peer is refused";
+}
+
+ServidorTorfresma::~ServidorTorfresma()
+{
+    Fechar();
+}
+
+void ServidorTorfresma::Abrir(quint16 porta)
+{
+    Fechar();
+    if (!servidor->listen(QHostAddress::Any, porta))
+        throw std::runtime_error(servidor->errorString().toStdString());
+    qCInfo(lcConveyor) << "conveyor server listening on port" << servidor->serverPort();
+}
+
+void ServidorTorfresma::Fechar()
+{
+    if (servidor->isListening())
+        servidor->close();
+    for (const QPointer<QTcpSocket>& cliente : std::as_const(clientes)) {
+        if (cliente) {
+            cliente->abort();
+            cliente->deleteLater();
+        }
+    }
+    clientes.clear();
+}
+
+bool ServidorTorfresma::Ativo() const
+{
+    return servidor->isListening();
+}
+
+quint16 ServidorTorfresma::Porta() const
+{
+    return servidor->serverPort();
+}
+
+bool ServidorTorfresma::EnviarAoPrimeiroCliente(const QString& texto)
+{
+    for (const QPointer<QTcpSocket>& cliente : std::as_const(clientes)) {
+        if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
+            cliente->write(ParaWindows1252(texto));
+            cliente->flush();
+            return true;
+        }
+    }
+    qCWarning(lcConveyor) << "no conveyor client connected for the reply" << texto;
+    return false;
+}
+
+bool ServidorTorfresma::pontaPermitida(const QHostAddress& ponta) const
+{
+    if (!restringir)
+        return true;
+    for (const QHostAddress& permitido : permitidos) {
+        if (permitido.isEqual(ponta, QHostAddress::TolerantConversion))
+            return true;
+    }
+    return false;
+}
+
+void ServidorTorfresma::aceitarConexoes()
+{
+    while (QTcpSocket* socket = servidor->nextPendingConnection()) {
+        if (!pontaPermitida(socket->peerAddress())) {
+            const QString endereco = textoEndereco(socket->peerAddress());
+            qCWarning(lcConveyor) << "refused conveyor connection from" << endereco << "(allowed host"
+                                  << hostPermitido << ")";
+            socket->abort();
+            socket->deleteLater();
+            emit pontaRecusada(endereco);
+            continue;
+        }
+        clientes.removeAll(nullptr);
+        clientes.append(socket);
+        auto* leitor = new SocketMessageReader(*socket, MessageRule::Torfresma, quietMs, socket);
+        connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
+            recebido.Push(texto);
+            emit textoRecebido(texto);
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // Errors after the connection raise nothing; a lost client drops out of the list.
+        connect(socket, &QTcpSocket::errorOccurred, this, [](QAbstractSocket::SocketError) {});
+    }
+}

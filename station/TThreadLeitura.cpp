@@ -1,0 +1,430 @@
+#include "station/TThreadLeitura.h"
+
+#include "database/DatabaseHelpers.h"
+#include "database/TQuery.h"
+#include "database/TTransacao.h"
+#include "devices/Rotinas.h"
+#include "dialogs/MessagePresenter.h"
+#include "labels/ConsultaSaldoPecas.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "runtime/DelphiStrings.h"
+#include "station/ClienteAplipack.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ConsultasEstacaoCaixa.h"
+#include "station/ConsultasEstacaoLote.h"
+#include "station/ConsultasEstacaoProduto.h"
+#include "station/ErrosEstacao.h"
+#include "station/Identificacao.h"
+#include "station/LogCiclo.h"
+#include "station/LoteSeparacao.h"
+#include "station/Pecas.h"
+#include "station/Producao.h"
+#include "station/ReceiveQueue.h"
+#include "station/Resolucao.h"
+#include "station/ServidorTorfresma.h"
+#include "station/U_ProducaoAutomatizada.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QThread>
+#include <stdexcept>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCycle)
+
+namespace {
+
+const QString Torfresma = QStringLiteral("Torfresma");
+const QString Aplipack = QStringLiteral("Aplipack");
+const QString Asuan = QStringLiteral("Asuan");
+
+// A copy of one of the screen's query components: same database name, same text.
+std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
+{
+    auto copia = std::make_unique<TQuery>(modelo.DatabaseName());
+    copia->SQL().Assign(modelo.SQL());
+    return copia;
+}
+
+} // namespace
+
+TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
+    : TThread(true), tela(tela), FEdit(AEdit)
+{
+    SetFreeOnTerminate(false);
+    OnTerminate = [&tela](TThread* thread) { tela.ExecutarDepoisThread(thread); };
+
+    TQuery& linha = tela.Q_Empresa;
+    vEsteira = linha.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString();
+    ciclo.vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
+    idLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
+    codigoEmpresaLinha = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
+    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
+        almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
+        idProcessoAtual = tela.Q_Processo.FieldByName(QStringLiteral("ID_PROCESSO")).AsFloat();
+    }
+    estacaoEtiqueta.nomeTerminal = tela.edtestacao->text();
+    if (tela.Q_ParametrosProducao.Active() && !tela.Q_ParametrosProducao.IsEmpty())
+        estacaoEtiqueta.portaImpressora =
+            tela.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
+    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
+        estacaoEtiqueta.idProcesso = idProcessoAtual;
+        estacaoEtiqueta.agruparProcesso = tela.Q_Processo.FieldByName(QStringLiteral("AGRUPAR")).AsString();
+        estacaoEtiqueta.utilizaProcessoProducao =
+            tela.Q_Processo.FieldByName(QStringLiteral("POSSUI_PROCESSO_IRMAO")).AsFloat() > 1;
+    }
+
+    CriarConsultas();
+    if (vEsteira != Asuan) {
+        VerificarPerifericos();
+    } else {
+        PrepararPLC();
+    }
+}
+
+TThreadLeitura::~TThreadLeitura()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TThreadLeitura::CriarConsultas()
+{
+    Q_Aux = copiaDe(tela.Q_Aux);
+    Q_InsereProducao_Automatica = copiaDe(tela.Q_InsereProducao_Automatica);
+    Q_LinhaProducao = copiaDe(tela.Q_LinhaProducao);
+    Q_Parametros = copiaDe(tela.Q_Parametros);
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
+    using ConsultasEstacao::NovaConsulta;
+    Q_OrdemProducaoDefault = NovaConsulta(ConsultasEstacao::Q_OrdemProducaoDefault());
+    Q_Prioridade_OP = NovaConsulta(ConsultasEstacao::Q_Prioridade_OP());
+    Q_OrdemProducao = NovaConsulta(ConsultasEstacao::Q_OrdemProducao());
+    Q_DetalhesProduto = NovaConsulta(ConsultasEstacao::Q_DetalhesProduto());
+    Q_Tara = NovaConsulta(ConsultasEstacao::Q_Tara());
+    Q_InsereLoteEntrada = NovaConsulta(ConsultasEstacao::Q_InsereLoteEntrada());
+    Q_ValidarEtiqueta = NovaConsulta(ConsultasValidacao::SaldoRastreabilidadePecas());
+    Q_Layout_Ordem = NovaConsulta(ConsultasEstacao::Q_Layout_Ordem());
+    Q_Layout = NovaConsulta(ConsultasEstacao::Q_Layout());
+    Q_DestinoOP = NovaConsulta(ConsultasEstacao::Q_DestinoOP());
+    Q_LoteSeparacao = NovaConsulta(ConsultasEstacao::Q_LoteSeparacao());
+    Q_PreEtiquetaQtdAmostra = NovaConsulta(ConsultasEstacao::Q_PreEtiquetaQtdAmostra());
+    Q_InsereLoteSeparacao = NovaConsulta(ConsultasEstacao::Q_InsereLoteSeparacao());
+    Q_PreEtiqueta = NovaConsulta(ConsultasEstacao::Q_PreEtiqueta());
+    Q_AlteraPreEtiqueta = NovaConsulta(ConsultasEstacao::Q_AlteraPreEtiqueta());
+    Q_BuscaOPAtiva = NovaConsulta(ConsultasEstacao::Q_BuscaOPAtiva());
+}
+
+void TThreadLeitura::LiberarReferencias()
+{
+    FEdit = nullptr;
+}
+
+void TThreadLeitura::FalhaInicio(const QString& texto)
+{
+    ciclo.vERRO = texto;
+    tela.vErroThread = true;
+    tela.vReiniciaThread = false;
+    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, texto));
+    // A thread started now would only idle behind a running screen.
+    throw EInicioAbortado();
+}
+
+void TThreadLeitura::LimparDadosCiclo()
+{
+    tela.vRetornoComPortLeitor.Clear();
+    tela.vRetornoComPortBalanca.Clear();
+    ciclo.Limpar();
+}
+
+void TThreadLeitura::TerminateRequested()
+{
+    tela.vRetornoComPortLeitor.WakeWaiters();
+    tela.vRetornossServerAutomatizacao.WakeWaiters();
+    tela.vRetornossClientAutomatizacao.WakeWaiters();
+    {
+        std::lock_guard<std::mutex> lock(esperaPLC);
+    }
+    acordarPLC.notify_all();
+}
+
+QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
+{
+    // Only this thread writes vControleValor, so its value is fixed for the wait.
+    const QString consumido = tela.vControleValor.Value();
+    for (;;) {
+        const auto valor = recebido.Take([this] { return Terminated(); });
+        if (!valor)
+            return {};
+        const QString texto = Trim(*valor);
+        if (texto.isEmpty() || texto == consumido)
+            continue;
+        tela.vControleValor.SetValue(texto);
+        return texto;
+    }
+}
+
+QString TThreadLeitura::LerDadosCaixa()
+{
+    ciclo.vERRO.clear();
+    if (vEsteira == Torfresma)
+        return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
+    if (vEsteira == Asuan)
+        return LerDadosPLC();
+    if (vEsteira == Aplipack)
+        return LerAplipack();
+    return LerLeitorEBalanca();
+}
+
+void TThreadLeitura::IdentificarCaixa()
+{
+    Identificacao::IdentificarPreEtiqueta(ciclo, *Q_Aux, *Q_LinhaProducao);
+    Identificacao::LerCamposLeitura(ciclo, vEsteira);
+    Identificacao::DefinirProcesso(ciclo, *Q_LinhaProducao);
+    if (ciclo.Sound() && (!ciclo.utiliza_rendimento.isValid() || ciclo.utiliza_rendimento.isNull() ||
+                          ciclo.utiliza_rendimento.toString().isEmpty())) {
+        const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
+        ciclo.utiliza_rendimento = valor.isNull() || !valor.isValid() ? QVariant(0) : valor;
+    }
+}
+
+void TThreadLeitura::ResolverProduto()
+{
+    TConsultasProduto consultas{
+        *Q_Aux,           *Q_Parametros,    *Q_LinhaProducao,   *Q_OrdemProducaoDefault,
+        *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
+    Resolucao::BuscarDadosProduto(ciclo, consultas, {codigoEmpresaLinha, idProcessoAtual});
+    if (ciclo.Sound())
+        Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, almoxarifadoProcesso, *Q_OrdemProducao);
+    if (ciclo.Sound())
+        Pecas::VerificarLimites(ciclo);
+    if (ciclo.Sound())
+        Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
+}
+
+void TThreadLeitura::VerificarPecasRestantes()
+{
+    Pecas::VerificarRestantes(ciclo, *Q_ValidarEtiqueta,
+                              Q_DetalhesProduto->FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
+}
+
+void TThreadLeitura::SepararLote(TTransacao& transacao)
+{
+    TConsultasLote consultas{*Q_Aux,         *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
+                             *Q_PreEtiqueta, *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta,
+                             &transacao};
+    LoteSeparacao::SepararLote(ciclo, consultas,
+                               Q_DetalhesProduto->ParamByName(QStringLiteral("ORDEM_PRODUCAO")).AsFloat());
+}
+
+void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
+{
+    TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros, &transacao};
+    QString numeroCaixa;
+    try {
+        numeroCaixa = Producao::CriarRegistroCaixa(ciclo, consultas,
+                                                   {estacaoEtiqueta.nomeTerminal, Q_Aux->DatabaseName()});
+        Producao::VerificaQuantidadeProduzida(ciclo, *Q_Aux, *Q_DetalhesProduto, vEsteira);
+        GravarLog(LogCiclo::Produzida(ciclo));
+        // The label job reads the box record on a connection of its own.
+        transacao.Confirmar();
+    } catch (...) {
+        // The box rolls back with the turn: no log row may name it, or its pre-label would count
+        // as produced.
+        ciclo.vIdLoteEntrada = 0;
+        throw;
+    }
+    ImprimirEtiquetaCaixa(1, numeroCaixa);
+    if (vEsteira == Torfresma)
+        ResponderEsteira(QStringLiteral("200: Transação OK"));
+    Aguardando();
+    ExecutaBotaoAtualizar();
+}
+
+bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
+{
+    auto conclusao = std::make_shared<TConclusaoEtiqueta>();
+    TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
+    if (esperaEtiqueta == EsperaEtiqueta::Sondagem100ms) {
+        while (!conclusao->Terminado())
+            QThread::msleep(100);
+    } else {
+        conclusao->Aguardar();
+    }
+    return !conclusao->Falhou();
+}
+
+void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
+{
+    if (Trim(ciclo.FCodigoProduto).isEmpty())
+        return;
+    try {
+        TConsultasEtiqueta consultas{*Q_Layout_Ordem, *Q_Layout, *Q_DetalhesProduto, *Q_Parametros,
+                                     *Q_LinhaProducao};
+        if (AguardarEtiqueta(
+                EtiquetaCaixa::MontarEtiqueta(ciclo, consultas, estacaoEtiqueta, quantidade, numeroCaixa)))
+            return;
+        // The job has told the operator why.
+        qCWarning(lcCycle) << "the box label was not printed";
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the box label failed:" << e.what();
+    }
+    ciclo.vERRO = ErrosEstacao::ERROR_9992;
+    GravarLog(LogCiclo::FalhaEtiqueta(ciclo));
+}
+
+bool TThreadLeitura::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa)
+{
+    try {
+        const double layout = Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat();
+        AguardarEtiqueta(EtiquetaCaixa::MontarEtiquetaErro(estacaoEtiqueta, layout, qtd, idioma, NumeroCaixa));
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the error label failed:" << e.what();
+        return false;
+    }
+}
+
+void TThreadLeitura::Execute()
+{
+    try {
+        Aguardando();
+        while (!Terminated()) {
+            LimparDadosCiclo();
+            ciclo.FRetorno = LerDadosCaixa();
+            // The turn's writes commit with its log row, so that a station stopped in between
+            // leaves no box without its row; rolled back when an exception leaves the turn.
+            TTransacao transacao(Q_Aux->DatabaseName());
+            if (!ciclo.FRetorno.isEmpty()) {
+                Sincronizar();
+                if (ciclo.Sound())
+                    IdentificarCaixa();
+                if (ciclo.Sound())
+                    ResolverProduto();
+                if (ciclo.Sound())
+                    VerificarPecasRestantes();
+                if (ciclo.Sound())
+                    SepararLote(transacao);
+                if (ciclo.Sound())
+                    ProduzirCaixa(transacao);
+            }
+            if (!ciclo.Sound()) {
+                CaminhoDeErro(transacao);
+                ExecutaBotaoAtualizar();
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "reading thread ends on an exception:" << e.what();
+        FimPorExcecao();
+    } catch (...) {
+        qCWarning(lcCycle) << "reading thread ends on an unknown exception";
+        FimPorExcecao();
+    }
+    Finalizar();
+}
+
+void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
+{
+    const qint64 idLog = GravarLog(LogCiclo::TurnoComErro(ciclo));
+    transacao.Confirmar();
+    if (ciclo.vImprimiEtiquetaErro == 1)
+        ImpressaoErro(1, ciclo.idioma_padrao, QString::number(idLog));
+    if (vEsteira == Torfresma)
+        ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
+    Aguardando();
+}
+
+void TThreadLeitura::FimPorExcecao()
+{
+    tela.vErroThread = true;
+    tela.vReiniciaThread = tela.ReiniciaThreadMarcado();
+    try {
+        GravarLog(LogCiclo::FimPorExcecao(ciclo));
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "the end-of-thread log row failed:" << e.what();
+    }
+    ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::Finalizar()
+{
+    pesagemAtiva = false;
+    try {
+        Synchronize([this] { FecharDispositivos(); });
+    } catch (const std::exception& e) {
+        qCWarning(lcCycle) << "closing the devices failed:" << e.what();
+    }
+    LiberarReferencias();
+    if (!Terminated())
+        Terminate();
+}
+
+qint64 TThreadLeitura::GravarLog(const TLinhaLogCiclo& linha)
+{
+    return LogCiclo::Gravar(*Q_Aux, *Q_InsereProducao_Automatica, linha);
+}
+
+void TThreadLeitura::ResponderEsteira(const QString& texto)
+{
+    Synchronize([this, texto] {
+        if (ssServerAutomatizacao)
+            ssServerAutomatizacao->EnviarAoPrimeiroCliente(texto);
+    });
+}
+
+void TThreadLeitura::FecharDispositivos()
+{
+    // The PLC is told first that the station no longer takes boxes.
+    if (opc && opc->Conectado()) {
+        opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"));
+        opc->DesconectarOPC();
+    }
+    FecharPorta(ComPortLeitor.get());
+    FecharPorta(ComPortBalanca);
+    FecharPorta(ssClientBalanca.get());
+    if (ssClientAutomatizacao)
+        ssClientAutomatizacao->Fechar();
+    if (ssServerAutomatizacao)
+        ssServerAutomatizacao->Fechar();
+}
+
+void TThreadLeitura::DesconectarThread()
+{
+    pesagemAtiva = false;
+    FecharDispositivos();
+}
+
+void TThreadLeitura::Aguardando()
+{
+    if (vEsteira == Asuan) {
+        Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
+        return;
+    }
+    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
+                                       : QStringLiteral("ERP Disponível - Aguardando..."));
+}
+
+void TThreadLeitura::Sincronizar()
+{
+    if (vEsteira == Asuan) {
+        Queue([this] { EscreverItemPronto(QStringLiteral("0")); });
+        return;
+    }
+    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...") : QStringLiteral("Lendo Peso..."));
+}
+
+void TThreadLeitura::MostrarStatus(const QString& texto)
+{
+    QLineEdit* edit = FEdit;
+    Queue([edit, texto] {
+        if (edit)
+            edit->setText(texto);
+    });
+}
+
+void TThreadLeitura::ExecutaBotaoAtualizar()
+{
+    TF_ProducaoAutomatizada* screen = &tela;
+    Queue([screen] { screen->PedirLinhasLog(); });
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "devices/RotinasDispositivos.h"
+#include "devices/RotinasParametrizacao.h"
+#include "devices/U_RotinaBalanca.h"
+#include "runtime/TThread.h"
+#include "station/ClienteOPC.h"
+#include "station/EtiquetaCaixa.h"
+#include "station/LinkSettings.h"
+#include "station/TDadosCiclo.h"
+#include "station/TQuedaPLC.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+class ClienteAplipack;
+class QLineEdit;
+class ReceiveQueue;
+class ServidorTorfresma;
+class TF_ProducaoAutomatizada;
+class TQuery;
+class TTransacao;
+struct TLinhaLogCiclo;
+
+// Raised by the constructor when the station's devices cannot be set up; the operator was told
+// already, so the start is dropped without a further message.
+class EInicioAbortado : public std::runtime_error
+{
+public:
+    EInicioAbortado() : std::runtime_error("station start aborted") {}
+};
+
+// The station's worker: one turn per box, from the reading to the log row and the conveyor's
+// reply. Made on the UI thread by the screen, which sets it up, starts and owns it.
+class TThreadLeitura final : public TThread
+{
+    Q_OBJECT
+
+public:
+    TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit);
+    ~TThreadLeitura() override;
+
+    // How the thread waits for its label jobs: woken by the job's completion (the default), or
+    // sleeping 100 ms between checks of it (the older wait, kept to measure the difference).
+    enum class EsperaEtiqueta { Conclusao, Sondagem100ms };
+    static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
+
+    void LimparDadosCiclo();
+    // Releases the devices (UI thread).
+    void DesconectarThread();
+
+    void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
+    void SetIdioma(double valor) { ciclo.idioma = valor; }
+
+    QString Esteira() const { return vEsteira; }
+    // The PLC link is down and being tried again.
+    bool EmQuedaPLC() const { return quedaPLC.EmQueda(); }
+    const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
+    const ClienteAplipack* ClienteAutomatizacao() const { return ssClientAutomatizacao.get(); }
+    const TComPort* PortaLeitor() const { return ComPortLeitor.get(); }
+    const TComPort* PortaBalanca() const { return ComPortBalanca; }
+
+protected:
+    void Execute() override;
+    void TerminateRequested() override;
+
+private:
+    void CriarConsultas();
+
+    // Devices of the station (UI thread, from the constructor).
+    void VerificarPerifericos();
+    void IniciarServidorTorfresma(const QString& host, int porta);
+    void IniciarClienteAplipack();
+    void AbortarInicio(const QString& aviso);
+    void CriaListaBalanca();
+    TComPort* RetornaBalancaLista(int indice) const;
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca();
+
+    // The serial reader and the scale: the reader's text, the pre-label and its line, the weight.
+    QString LerLeitorEBalanca();
+    // The weighing window: vLimite ms, the last weight read counts; empty when none was read.
+    QString ColetarPeso();
+    // One scale frame through objBalanca: the weight in kg as text, or empty.
+    QString LeituraGenerica(const QString& vString);
+    void LimparBuffersPortas();
+    QString LerAplipack();
+    // The "Asuan" PLC: library, tag names, connection and items; a failure is a FalhaInicio.
+    void PrepararPLC();
+    // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
+    // read is an outage: logged once, shown, and the link tried again until the PLC answers.
+    QString LerDadosPLC();
+    bool ReconectarPLC();
+    void IniciarQuedaPLC(const QString& erro);
+    void EncerrarQuedaPLC();
+    // Sleeps, woken by Terminate.
+    void AguardarPLC(std::chrono::milliseconds espera);
+    void EscreverItemPronto(const QString& valor);
+    // A warning through the message presenter.
+    static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
+    // A configuration error of the start: logged, and the station stays stopped.
+    [[noreturn]] void FalhaInicio(const QString& texto);
+
+    QString LerDadosCaixa();
+    // The next conveyor text in order, skipping one equal to the last consumed (vControleValor).
+    QString AguardarMensagemEsteira(ReceiveQueue& recebido);
+    void IdentificarCaixa();
+    void ResolverProduto();
+    void VerificarPecasRestantes();
+    void SepararLote(TTransacao& transacao);
+    // The box record and its log row, committed together before the label is printed.
+    void ProduzirCaixa(TTransacao& transacao);
+    // Prints the produced box's label through a label job and waits for its end; a label that was
+    // not printed (the job failed, or preparing or waiting failed) sets ERROR_9992 and logs it.
+    void ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
+    // The error label of a log row, on the line's error layout; false when it could not be printed.
+    bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
+    // Runs a label job and waits for its end; false when the job failed.
+    static bool AguardarEtiqueta(const TEtiqueta& etiqueta);
+    void CaminhoDeErro(TTransacao& transacao);
+    void FimPorExcecao();
+    void Finalizar();
+
+    qint64 GravarLog(const TLinhaLogCiclo& linha);
+    void ResponderEsteira(const QString& texto);
+    void FecharDispositivos();
+    void LiberarReferencias();
+
+    void Aguardando();
+    void Sincronizar();
+    // The status text, queued to the UI thread.
+    void MostrarStatus(const QString& texto);
+    void ExecutaBotaoAtualizar();
+
+    TF_ProducaoAutomatizada& tela;
+    QLineEdit* FEdit;
+
+    std::unique_ptr<ServidorTorfresma> ssServerAutomatizacao;
+    std::unique_ptr<ClienteAplipack> ssClientAutomatizacao;
+    std::unique_ptr<TComPort> ComPortLeitor;
+    std::unique_ptr<TComDataPacket> DataPacketLeitor;
+    TComPort* ComPortBalanca = nullptr; // the default scale's device in FListaDeBalanca
+    std::unique_ptr<TComDataPacket> DataPacketBalanca;
+    std::unique_ptr<TClientSocket> ssClientBalanca;
+    // One device per scale port key of the station, in the order of Q_ListaBalanca; an item that
+    // is neither serial nor network keeps an empty place, so that INDICE names the right device.
+    std::vector<std::unique_ptr<QObject>> FListaDeBalanca;
+    bool listaBalancaCriada = false;
+    TParametrizacaoPeriferico parametroPeriferico;
+    TBalanca objBalanca;
+    bool parametrizado = false;
+    bool vHabilitado_UE = false;
+    int vLimite = 0;
+    TLinkSettings ligacoes; // read on the UI thread at construction
+
+    std::unique_ptr<ClienteOPC> opc;
+    QString TagServer, TagIdent, TagRead, TagWrite;
+    int QtdeTagLeitura = 0;
+    std::mutex esperaPLC;
+    std::condition_variable acordarPLC;
+    TQuedaPLC quedaPLC;
+
+    std::unique_ptr<TQuery> Q_Aux;
+    std::unique_ptr<TQuery> Q_Balanca;
+    std::unique_ptr<TQuery> Q_ListaBalanca;
+    std::unique_ptr<TQuery> Q_InsereProducao_Automatica;
+    std::unique_ptr<TQuery> Q_LinhaProducao;
+    std::unique_ptr<TQuery> Q_Parametros;
+    std::unique_ptr<TQuery> Q_OrdemProducaoDefault;
+    std::unique_ptr<TQuery> Q_Prioridade_OP;
+    std::unique_ptr<TQuery> Q_OrdemProducao;
+    std::unique_ptr<TQuery> Q_DetalhesProduto;
+    std::unique_ptr<TQuery> Q_Tara;
+    std::unique_ptr<TQuery> Q_InsereLoteEntrada;
+    std::unique_ptr<TQuery> Q_ValidarEtiqueta;
+    std::unique_ptr<TQuery> Q_Layout_Ordem;
+    std::unique_ptr<TQuery> Q_Layout;
+    std::unique_ptr<TQuery> Q_DestinoOP;
+    std::unique_ptr<TQuery> Q_LoteSeparacao;
+    std::unique_ptr<TQuery> Q_PreEtiquetaQtdAmostra;
+    std::unique_ptr<TQuery> Q_InsereLoteSeparacao;
+    std::unique_ptr<TQuery> Q_PreEtiqueta;
+    std::unique_ptr<TQuery> Q_AlteraPreEtiqueta;
+    std::unique_ptr<TQuery> Q_BuscaOPAtiva;
+
+    QString vEsteira;
+    int idLinhaSelecionada = 0;
+    double codigoEmpresaLinha = 0;
+    double almoxarifadoProcesso = 0;
+    double idProcessoAtual = 0;
+    TEstacaoEtiqueta estacaoEtiqueta; // read on the UI thread at construction
+    std::atomic<bool> pesagemAtiva{false};
+
+    TDadosCiclo ciclo;
+
+    static inline std::atomic<EsperaEtiqueta> esperaEtiqueta{EsperaEtiqueta::Conclusao};
+};

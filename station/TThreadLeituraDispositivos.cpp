@@ -1,0 +1,450 @@
+// The reading thread's devices: their set-up in the constructor (UI thread), and the serial
+// reader and scale and the Aplipack conveyor as the cycle reads them (worker thread).
+#include "station/TThreadLeitura.h"
+
+#include "database/DatabaseHelpers.h"
+#include "database/TQuery.h"
+#include "devices/Rotinas.h"
+#include "dialogs/MessagePresenter.h"
+#include "runtime/DelphiStrings.h"
+#include "runtime/FloatText.h"
+#include "runtime/TDateTime.h"
+#include "station/ClienteAplipack.h"
+#include "station/ConsultasEstacao.h"
+#include "station/ErrosEstacao.h"
+#include "station/ReceiveQueue.h"
+#include "station/ServidorTorfresma.h"
+#include "station/SocketMessageReader.h"
+#include "station/U_ProducaoAutomatizada.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <chrono>
+
+namespace {
+
+const QString Torfresma = QStringLiteral("Torfresma");
+const QString Aplipack = QStringLiteral("Aplipack");
+const QString Rede = QStringLiteral("I");
+const QString Serial = QStringLiteral("S");
+
+// The reading of a reader text that is not 25 characters long.
+const QString LeituraZerada = QStringLiteral("00000000000000000000000000000g");
+
+// How long the set-up waits for the Aplipack server to accept the connection.
+constexpr int EsperaConexaoAplipackMs = 600;
+
+// A scale item's port key: the serial port name, or the address and TCP port.
+const QString ChavePorta = QStringLiteral(
+    "NVL(%1.PORTA, %1.IP || CASE WHEN %1.IP_PORTA IS NOT NULL THEN ':' || %1.IP_PORTA ELSE NULL END)");
+
+// The station's port keys numbered from 0; Q_Balanca and Q_ListaBalanca share it.
+QStringList PortasDaEstacao(bool comItem)
+{
+    return {
+        QStringLiteral("SELECT ROWNUM - 1 INDICE, ") + ChavePorta.arg(QStringLiteral("PBI")) +
+            QStringLiteral(" PORTA") +
+            (comItem ? QStringLiteral(", MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM") : QString()),
+        QStringLiteral("  FROM VORMA_PCP.PARAMETRO_BALANCA_ITEM PBI, VORMA_PCP.PARAMETRO_BALANCA PBE"),
+        QStringLiteral(" WHERE PBI.ID_PARAMETRO_BALANCA = PBE.ID_PARAMETRO_BALANCA"),
+        QStringLiteral("   AND PBE.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("   AND PBE.ESTACAO = :NOME_ESTACAO"),
+        QStringLiteral(" GROUP BY PBI.PORTA, PBI.IP_PORTA, PBI.IP"),
+        QStringLiteral(" ORDER BY PBI.PORTA, PBI.IP_PORTA, PBI.IP"),
+    };
+}
+
+QStringList SqlBalanca()
+{
+    QStringList sql{
+        QStringLiteral("SELECT PB.DESCRICAO_BALANCA, B.ID_BALANCA, PB.ID_PARAMETRO_BALANCA_ITEM, PB.PORTA,"),
+        QStringLiteral("       PB.ID_PARAMETRO_BALANCA, TMP.INDICE, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA"),
+        QStringLiteral("  FROM VORMA_PCP.PARAMETRO_BALANCA_ITEM PB, VORMA_PCP.BALANCA B, VORMA_PCP.PARAMETRO_BALANCA P,"),
+        QStringLiteral("       ("),
+    };
+    sql += PortasDaEstacao(false);
+    sql += {
+        QStringLiteral("       ) TMP"),
+        QStringLiteral(" WHERE PB.ID_BALANCA = B.ID_BALANCA"),
+        QStringLiteral("   AND PB.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA"),
+        QStringLiteral("   AND PB.PADRAO = 1"),
+        QStringLiteral("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("   AND P.ESTACAO = :NOME_ESTACAO"),
+        QStringLiteral("   AND ") + ChavePorta.arg(QStringLiteral("PB")) + QStringLiteral(" = TMP.PORTA"),
+        QStringLiteral(" ORDER BY PB.PADRAO DESC"),
+    };
+    return sql;
+}
+
+QByteArray CaracterDoCodigo(int codigo)
+{
+    return codigo == 0 ? QByteArray() : QByteArray(1, static_cast<char>(codigo));
+}
+
+// Each loss and each return of a link that reconnects by itself, on the screen's status text.
+template <typename Ligacao, typename Perdida, typename Volta>
+void MostrarQuedas(Ligacao* ligacao, Perdida perdida, Volta volta, TF_ProducaoAutomatizada& tela,
+                   const QString& nome)
+{
+    QObject::connect(ligacao, perdida, &tela, [&tela, nome] {
+        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" perdida - reconectando..."));
+    });
+    QObject::connect(ligacao, volta, &tela, [&tela, nome] {
+        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" restabelecida"));
+    });
+}
+
+} // namespace
+
+void TThreadLeitura::VerificarPerifericos()
+{
+    ligacoes = ReadLinkSettings(Q_Aux->DatabaseName());
+    Q_LinhaProducao->Close();
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaSelecionada);
+    Q_LinhaProducao->Open();
+
+    if (tela.Q_Parametros.Active() && !tela.Q_Parametros.IsEmpty() &&
+        tela.Q_Parametros.FindField(QStringLiteral("Habilitado_UE")))
+        vHabilitado_UE = tela.Q_Parametros.FieldByName(QStringLiteral("Habilitado_UE")).AsInteger() == 1;
+
+    const QString descricao = tela.Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
+    if (descricao == QStringLiteral("TODAS") && tela.Q_ValidaTodasLinhasAplipack.Active() &&
+        !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
+        vEsteira = Aplipack;
+
+    if (vEsteira == Aplipack) {
+        IniciarClienteAplipack();
+        return;
+    }
+    if (vEsteira == Torfresma) {
+        IniciarServidorTorfresma(
+            Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
+            Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
+        return;
+    }
+
+    ComPortLeitor = std::make_unique<TComPort>();
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    DataPacketLeitor = std::make_unique<TComDataPacket>();
+    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, &tela,
+                     &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+
+    const QString estacao = RetornaNomeEstacao();
+    Q_Balanca = ConsultasEstacao::NovaConsulta(SqlBalanca());
+    Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
+    Q_Balanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
+    Q_Balanca->Open();
+    if (Q_Balanca->IsEmpty())
+        AbortarInicio(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+
+    DataPacketBalanca = std::make_unique<TComDataPacket>();
+    QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, &tela,
+                     &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
+    ssClientBalanca = std::make_unique<TClientSocket>();
+    auto* pedacos = new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
+    QObject::connect(pedacos, &SocketMessageReader::message, &tela, &TF_ProducaoAutomatizada::ssClientBalancaRead);
+    objBalanca = TBalanca();
+
+    parametrizado = true;
+    parametroPeriferico = CarregarParametrizacaoPeriferico(
+        static_cast<int>(codigoEmpresaLinha), estacao,
+        Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
+    if (parametroPeriferico.TerminalSemPortaSerial != 0)
+        AbortarInicio(QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
+
+    CriaListaBalanca();
+    SetarConfiguracaoLeitor();
+    if (parametroPeriferico.TipoRotinaBalanca == QStringLiteral("G"))
+        SetarConfiguracaoBalancaGenerica();
+    pesagemAtiva = false;
+    SetarConfiguracaoBalanca();
+}
+
+void TThreadLeitura::AbortarInicio(const QString& aviso)
+{
+    TThreadLeitura::Advertir(aviso, QStringLiteral("Aviso"));
+    throw EInicioAbortado();
+}
+
+void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
+{
+    // Port 0 would listen on a free port of the system's choosing, one the conveyor never knows.
+    if (porta <= 0 || porta > 65535) {
+        const QString erro = QStringLiteral(
+            "Porta de comunicação da esteira automatizada (port_automatizacao) não parametrizada na linha de produção.");
+        TThreadLeitura::Advertir(erro);
+        FalhaInicio(erro);
+    }
+    ssServerAutomatizacao =
+        std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host, ligacoes.messageQuietMs);
+    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
+                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
+    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::pontaRecusada, &tela,
+                     [this](const QString& endereco) {
+                         tela.MostrarEstadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
+                                                   QStringLiteral(": host não permitido na linha de produção"));
+                     });
+    try {
+        ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
+    } catch (const std::exception& e) {
+        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TThreadLeitura::IniciarClienteAplipack()
+{
+    ssClientAutomatizacao =
+        std::make_unique<ClienteAplipack>(tela.vRetornossClientAutomatizacao, ligacoes.messageQuietMs);
+    QObject::connect(ssClientAutomatizacao.get(), &ClienteAplipack::textoRecebido, &tela,
+                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
+    // "TODAS" has no line row of its own: the first Aplipack line of the user serves.
+    TQuery& linha = Q_LinhaProducao->IsEmpty() ? tela.Q_ValidaTodasLinhasAplipack : *Q_LinhaProducao;
+    const QString host = linha.FieldByName(QStringLiteral("host_automatizacao")).AsString();
+    const int porta = linha.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
+    MostrarQuedas(ssClientAutomatizacao.get(), &ClienteAplipack::desconectado, &ClienteAplipack::restabelecido, tela,
+                  QStringLiteral("a Aplipack ") + host + QStringLiteral(":") + QString::number(porta));
+    try {
+        ssClientAutomatizacao->Abrir(host, porta);
+    } catch (const std::exception& e) {
+        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+        return;
+    }
+    QDeadlineTimer prazo(EsperaConexaoAplipackMs);
+    while (!ssClientAutomatizacao->Ativo() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!ssClientAutomatizacao->Ativo())
+        TThreadLeitura::Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host + QStringLiteral(":") +
+                 QString::number(porta) + QStringLiteral("\" não existe ou está indisponível."));
+}
+
+void TThreadLeitura::CriaListaBalanca()
+{
+    if (listaBalancaCriada)
+        return;
+    listaBalancaCriada = true;
+    const QString estacao = RetornaNomeEstacao();
+    Q_ListaBalanca = ConsultasEstacao::NovaConsulta(PortasDaEstacao(true));
+    Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
+    Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
+    Q_ListaBalanca->Open();
+    for (; !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
+        // Each item's parameters in a record of their own: the default item's record stays.
+        const TParametrizacaoPeriferico item = CarregarParametrizacaoPeriferico(
+            static_cast<int>(codigoEmpresaLinha), estacao,
+            Q_ListaBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
+        if (item.balancaComunicacao == Serial) {
+            auto porta = std::make_unique<TComPort>();
+            porta->setObjectName(QStringLiteral("ComPortBalanca"));
+            FListaDeBalanca.push_back(std::move(porta));
+        } else if (item.balancaComunicacao == Rede) {
+            FListaDeBalanca.push_back(std::make_unique<TClientSocket>());
+        } else {
+            FListaDeBalanca.push_back(nullptr);
+        }
+    }
+    Q_ListaBalanca->Close();
+}
+
+TComPort* TThreadLeitura::RetornaBalancaLista(int indice) const
+{
+    if (indice < 0 || indice >= static_cast<int>(FListaDeBalanca.size()))
+        return nullptr;
+    return qobject_cast<TComPort*>(FListaDeBalanca[static_cast<std::size_t>(indice)].get());
+}
+
+void TThreadLeitura::SetarConfiguracaoLeitor()
+{
+    AbrirPortaLeitor(ComPortLeitor.get(), DataPacketLeitor.get(), parametroPeriferico);
+}
+
+void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
+{
+    const TParametrizacaoPeriferico& p = parametroPeriferico;
+    objBalanca.SetPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
+    objBalanca.SetCaracterPesoEstavel(p.CaracterEstab);
+    objBalanca.SetPosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
+    objBalanca.SetTamanhoPeso(static_cast<qint16>(p.TamanhoString));
+    objBalanca.SetCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
+    objBalanca.SetUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
+    objBalanca.SetQuantidadeVerificacoesPeso(static_cast<qint16>(p.QuantidadeVerificacaoPeso));
+    objBalanca.SetUtilizaProtocoloPrt1(p.protocoloBalancaPrix == 1);
+    objBalanca.SetTamanhoBuffer(static_cast<qint16>(p.TamanhoBuffer));
+    objBalanca.SetCaracterInicioString(p.CaracterInicio);
+}
+
+void TThreadLeitura::SetarConfiguracaoBalanca()
+{
+    if (parametroPeriferico.balancaComunicacao == Serial) {
+        FecharPorta(ssClientBalanca.get());
+        ComPortBalanca = RetornaBalancaLista(Q_Balanca->FieldByName(QStringLiteral("INDICE")).AsInteger());
+        if (!ComPortBalanca)
+            return;
+        DataPacketBalanca->SetComPort(ComPortBalanca);
+        DataPacketBalanca->StartString = CaracterDoCodigo(parametroPeriferico.CaracterInicio);
+        DataPacketBalanca->StopString = CaracterDoCodigo(parametroPeriferico.CaracterFim);
+        FecharPorta(ComPortBalanca);
+        AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
+        parametroPeriferico.id_parametro_balanca_item =
+            Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat();
+        LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
+    } else if (parametroPeriferico.balancaComunicacao == Rede && !ssClientBalanca->Active()) {
+        FecharPorta(ComPortBalanca);
+        // A scale streams its frames: one that falls silent counts as lost and is reconnected.
+        ssClientBalanca->SetSilenceLimit(ligacoes.scaleSilenceMs);
+        MostrarQuedas(ssClientBalanca.get(), &TClientSocket::lost, &TClientSocket::restored, tela,
+                      QStringLiteral("a balança ") + parametroPeriferico.balancaIP + QStringLiteral(":") +
+                          QString::number(parametroPeriferico.balancaIpPorta));
+        AbrirPortaBalanca(ssClientBalanca.get(), parametroPeriferico);
+        AguardarConexao(ssClientBalanca.get());
+    }
+}
+
+QString TThreadLeitura::LerLeitorEBalanca()
+{
+    const auto lido = tela.vRetornoComPortLeitor.WaitUntil(
+        [](const QString& texto) { return !Trim(texto).isEmpty(); }, [this] { return Terminated(); });
+    if (!lido)
+        return {};
+    const QString leitura = Trim(*lido);
+
+    QString resultado = leitura;
+    if (leitura.length() != 25) {
+        resultado = LeituraZerada;
+        ciclo.vERRO = ErrosEstacao::ERROR_0019 + QStringLiteral(": ") + leitura;
+    }
+    if (resultado != LeituraZerada) {
+        const QString serial = Copy(resultado, 10, 10);
+        if (serial.isEmpty() || serial == QStringLiteral("0000000000"))
+            ciclo.vERRO = ErrosEstacao::ERROR_0001;
+        if (ciclo.Sound()) {
+            Q_Aux->Close();
+            Q_Aux->SQL().Assign({QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra,"),
+                                 QStringLiteral("       pe.data_coleta_amostra"),
+                                 QStringLiteral("  from vorma_pcp.pre_Etiqueta pe"),
+                                 QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta")});
+            // A serial that is no number names no pre-label.
+            Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(StrToFloatDef(serial, 0));
+            Q_Aux->Open();
+            if (Q_Aux->IsEmpty())
+                ciclo.vERRO = ErrosEstacao::ERROR_0004;
+            else
+                ciclo.vLinhaProducao = Q_Aux->FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
+            Q_Aux->Close();
+        }
+        if (ciclo.Sound()) {
+            Q_LinhaProducao->Close();
+            Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(ciclo.vLinhaProducao);
+            Q_LinhaProducao->Open();
+            if (Q_LinhaProducao->IsEmpty()) {
+                ciclo.vERRO = ErrosEstacao::ERROR_0014;
+            } else {
+                vLimite = Q_LinhaProducao->FieldByName(QStringLiteral("timeout_pesagem")).AsInteger();
+                ciclo.vImprimiEtiquetaErro =
+                    Q_LinhaProducao->FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
+            }
+        }
+        if (ciclo.Sound()) {
+            const QString peso = ColetarPeso();
+            if (!peso.isEmpty())
+                resultado += FloatToStr(StrToFloat(peso) * 1000) + QStringLiteral("g");
+            else
+                ciclo.vERRO = ErrosEstacao::ERROR_0002;
+        }
+    }
+    LimparBuffersPortas();
+    return resultado;
+}
+
+QString TThreadLeitura::ColetarPeso()
+{
+    using Relogio = std::chrono::steady_clock;
+    pesagemAtiva = true;
+    Sincronizar();
+    const Relogio::time_point fim = Relogio::now() + std::chrono::milliseconds(vLimite);
+    const bool rede = parametroPeriferico.balancaComunicacao == Rede;
+    // The window always runs to its end; a stop request does not cut it short.
+    const auto semParada = [] { return false; };
+    // The serial cell was cleared when the turn began: whatever it holds arrived since.
+    quint64 visto = 0;
+    // The frames the next text completes; nothing once the window has closed.
+    const auto proximosQuadros = [&]() -> std::optional<QStringList> {
+        if (rede) {
+            // Every piece of the network scale, in order, through the frame reassembly, and
+            // every frame it completes.
+            const auto pedaco = tela.vRetornossClientBalanca.Take(semParada, fim);
+            if (!pedaco)
+                return std::nullopt;
+            objBalanca.SetUltimaLeituraBalanca(Now());
+            QStringList quadros;
+            for (QString quadro = objBalanca.geraStringLeitura(*pedaco); !quadro.isEmpty();
+                 quadro = objBalanca.geraStringLeitura(QString()))
+                quadros << quadro;
+            return quadros;
+        }
+        QString recebido;
+        if (!tela.vRetornoComPortBalanca.WaitForWrite(visto, fim, semParada, recebido, visto))
+            return std::nullopt;
+        return QStringList{Trim(recebido)};
+    };
+    QString peso;
+    while (const auto quadros = proximosQuadros()) {
+        for (const QString& quadro : *quadros) {
+            const QString lido = quadro.isEmpty() ? QString() : LeituraGenerica(quadro);
+            if (!lido.isEmpty())
+                peso = lido;
+        }
+    }
+    pesagemAtiva = false;
+    return peso;
+}
+
+QString TThreadLeitura::LeituraGenerica(const QString& vString)
+{
+    if (!pesagemAtiva)
+        return {};
+    try {
+        ciclo.Peso_Gravar = 0;
+        if (parametroPeriferico.TempoEspera > 0)
+            QThread::msleep(static_cast<unsigned long>(parametroPeriferico.TempoEspera));
+        objBalanca.processarString(QVariant(vString));
+        ciclo.Peso_Gravar = objBalanca.Peso();
+        return FloatToStr(ciclo.Peso_Gravar);
+    } catch (const std::exception& e) {
+        MessageRequest erro;
+        erro.kind = MessageRequest::Kind::Error;
+        erro.text = QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + QString::fromUtf8(e.what());
+        PresentMessage(erro);
+        return {};
+    }
+}
+
+void TThreadLeitura::LimparBuffersPortas()
+{
+    Synchronize([this] {
+        for (TComPort* porta : {ComPortLeitor.get(), ComPortBalanca}) {
+            if (porta && porta->Connected())
+                porta->ClearBuffer(true, true);
+        }
+    });
+}
+
+QString TThreadLeitura::LerAplipack()
+{
+    const QString valor = AguardarMensagemEsteira(tela.vRetornossClientAutomatizacao);
+    if (valor.isEmpty())
+        return {};
+    // "NO LEIDO" is an error turn even while stopping; anything else is dropped then.
+    if (Terminated() && !valor.contains(QStringLiteral("NO LEIDO")))
+        return {};
+    return MensagemAplipack::MontarLeitura(valor, ciclo, *Q_Aux, *Q_LinhaProducao);
+}
+
+void TThreadLeitura::Advertir(const QString& texto, const QString& titulo)
+{
+    MessageRequest aviso;
+    aviso.kind = MessageRequest::Kind::Warning;
+    aviso.caption = titulo;
+    aviso.text = texto;
+    PresentMessage(aviso);
+}
