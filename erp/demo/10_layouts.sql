@@ -1,6 +1,7 @@
 -- Label layouts of the demo plant.
 --   1 template layout (novo_layout 1): the box label, ZPL for 203, 300 and 600 dpi with
---     <<COLUMN>> placeholders filled from its SQL over the standard label parameters.
+--     <<COLUMN>> placeholders filled from its SQL over the standard label parameters; its gross
+--     weight is the net weight plus the box's and the packaging's tare.
 --   2 field-list layout: the same label as records of fields over its SQL; record 4 is a
 --     fixed-width record, the weights are formatted by the fields' masks.
 --   3 template layout: the error label of a rejected box, keyed by its cycle log row.
@@ -19,7 +20,7 @@ VALUES (1,
        :QUANTIDADE AS QUANTIDADE,
        :NUMERO_LOTE AS NUMERO_LOTE,
        trim(to_char(:PESO_LIQUIDO, ''9990D000'', ''NLS_NUMERIC_CHARACTERS='''',.'''''')) AS PESO_LIQUIDO,
-       trim(to_char(:PESO_BRUTO, ''9990D000'', ''NLS_NUMERIC_CHARACTERS='''',.'''''')) AS PESO_BRUTO,
+       trim(to_char(:PESO_LIQUIDO + nvl(:TARA_CAIXA, 0) + nvl(:TARA_EMBALAGEM, 0), ''9990D000'', ''NLS_NUMERIC_CHARACTERS='''',.'''''')) AS PESO_BRUTO,
        to_char(:DATA_PRODUCAO, ''DD/MM/YYYY'') AS DATA_PRODUCAO,
        to_char(:DATA_VALIDADE, ''DD/MM/YYYY'') AS DATA_VALIDADE,
        decode(p.temperatura, ''C'', ''congelado a -18 C'', ''resfriado de 0 a 4 C'') AS CONSERVACAO,

@@ -20,7 +20,9 @@ std::vector<TParametrosEtiqueta> parametrosCaixa()
         {QStringLiteral("QUANTIDADE"), 8, ftInteger},
         {QStringLiteral("numero_lote"), QStringLiteral("L2026-12"), ftString},
         {QStringLiteral("PESO_LIQUIDO"), 20.55, ftFloat},
-        {QStringLiteral("PESO_BRUTO"), 21.35, ftFloat},
+        {QStringLiteral("PESO_BRUTO"), 20.55, ftFloat}, // net, as the station binds it
+        {QStringLiteral("TARA_CAIXA"), 0.8, ftFloat},
+        {QStringLiteral("TARA_EMBALAGEM"), 0.0, ftFloat},
         {QStringLiteral("DATA_PRODUCAO"), QDate(2026, 12, 15), ftDate},
         {QStringLiteral("DATA_VALIDADE"), QDate(2027, 3, 15), ftDate},
         {QStringLiteral("numero_caixa"), 123456, ftInteger},

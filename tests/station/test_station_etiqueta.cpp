@@ -44,7 +44,7 @@ protected:
             {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1001")},
             {QStringLiteral("QUANTIDADE"), QStringLiteral("6")},
             {QStringLiteral("PESO_LIQUIDO"), QStringLiteral("20,000")},
-            {QStringLiteral("PESO_BRUTO"), QStringLiteral("20,000")},
+            {QStringLiteral("PESO_BRUTO"), QStringLiteral("20,800")},
             {QStringLiteral("DATA_PRODUCAO"), DateToStr(hoje)},
             {QStringLiteral("DATA_VALIDADE"), DateToStr(hoje + 90)},
             {QStringLiteral("CONSERVACAO"), QStringLiteral("resfriado de 0 a 4 C")},
@@ -65,6 +65,7 @@ TEST_F(EtiquetaCaixa, producedBoxLabelReachesThePrinterInTheStationsResolution)
     const std::vector<Caso> casos = {
         {"1", "layout_etiqueta", 101, QStringLiteral("00000001")},
         {"2", "layout_etiqueta_300dpi", 103, QStringLiteral("00000002")},
+        {"3", "layout_etiqueta_600dpi", 104, QStringLiteral("00000003")},
     };
     abrirTela(1);
     conectarEsteira();
@@ -76,6 +77,8 @@ TEST_F(EtiquetaCaixa, producedBoxLabelReachesThePrinterInTheStationsResolution)
         ASSERT_EQ(turno(caixa(caso.preEtiqueta, 1001, 20800), transacaoOk), transacaoOk);
         ASSERT_TRUE(impressora.waitForJobs(int(i) + 1, 5000));
         EXPECT_EQ(impressora.jobs().at(int(i)), esperado(caso.colunaLayout, 1, valoresCaixa101(caso.numeroCaixa)));
+        // Gross is the net weight plus the box's 0,800 kg tare.
+        EXPECT_TRUE(impressora.jobs().at(int(i)).contains("^FDPeso bruto: 20,800 kg^FS"));
     }
     EXPECT_TRUE(presenter->messages().empty());
 }
