@@ -2,8 +2,11 @@
 
 #include "database/TQuery.h"
 #include "runtime/FormatFloat.h"
+#include "station/AjusteAlturaLinhas.h"
 #include "station/ErrosEstacao.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <algorithm>
 
 namespace {
@@ -151,4 +154,19 @@ QVariant TModeloLogCiclo::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags TModeloLogCiclo::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ConfigurarGradeLogCiclo(QTableView& grade)
+{
+    grade.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade.setWordWrap(true);
+    grade.verticalHeader()->hide();
+    new AjusteAlturaLinhas(grade);
+    // Fixed, narrow number columns; the message column takes what is left.
+    grade.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grade.horizontalHeader()->setDefaultSectionSize(90);
+    grade.horizontalHeader()->setStretchLastSection(true);
 }

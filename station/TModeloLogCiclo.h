@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QTableView;
 class TQuery;
 
 // The cycle log of the day as the grid shows it: read-only, whole rows coloured by the code in
@@ -65,3 +66,7 @@ private:
 
 // A colour given as a 24-bit value in blue-green-red order.
 QColor CorBGR(int valor);
+
+// Sets up a grid already showing a TModeloLogCiclo: read-only whole rows, no scroll bars, rows in
+// sight fitting their wrapped text, narrow columns and the message column taking what is left.
+void ConfigurarGradeLogCiclo(QTableView& grade);

@@ -3,7 +3,6 @@
 #include "database/DatabaseHelpers.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/MessagePresenter.h"
-#include "station/AjusteAlturaLinhas.h"
 #include "station/ConsultasEstacao.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
@@ -14,7 +13,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,17 +176,7 @@ void TF_ProducaoAutomatizada::montarTela()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     modeloGrid = new TModeloLogCiclo(cxGrid1);
     cxGrid1->setModel(modeloGrid);
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxGrid1->setWordWrap(true);
-    cxGrid1->verticalHeader()->hide();
-    new AjusteAlturaLinhas(*cxGrid1);
-    // Fixed, narrow number columns; the message column takes what is left.
-    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    cxGrid1->horizontalHeader()->setDefaultSectionSize(90);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    ConfigurarGradeLogCiclo(*cxGrid1);
     meio->addWidget(cxGrid1);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
