@@ -164,9 +164,23 @@ void ConfigurarGradeLogCiclo(QTableView& grade)
     grade.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grade.setWordWrap(true);
     grade.verticalHeader()->hide();
+    // The columns before the message fit their text on one line, but the description, of any
+    // length, wraps in a narrow one; the message takes what is left and wraps.
+    QHeaderView& colunas = *grade.horizontalHeader();
+    colunas.setDefaultSectionSize(90);
+    colunas.setSectionResizeMode(QHeaderView::ResizeToContents);
+    colunas.setSectionResizeMode(TModeloLogCiclo::Descricao, QHeaderView::Interactive);
+    colunas.setSectionResizeMode(TModeloLogCiclo::Mensagem, QHeaderView::Stretch);
+    // As for the heights, only the rows in sight are measured.
+    colunas.setResizeContentsPrecision(0);
+    // The header fits them again when its own sections change, not its rows: a reload or new rows
+    // refit them, before the heights are fitted to the new widths.
+    const auto medir = [&grade] {
+        for (int coluna = 0; coluna < TModeloLogCiclo::Mensagem; ++coluna)
+            if (coluna != TModeloLogCiclo::Descricao)
+                grade.resizeColumnToContents(coluna);
+    };
+    QObject::connect(grade.model(), &QAbstractItemModel::modelReset, &colunas, medir);
+    QObject::connect(grade.model(), &QAbstractItemModel::rowsInserted, &colunas, medir);
     new AjusteAlturaLinhas(grade);
-    // Fixed, narrow number columns; the message column takes what is left.
-    grade.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grade.horizontalHeader()->setDefaultSectionSize(90);
-    grade.horizontalHeader()->setStretchLastSection(true);
 }
