@@ -16,8 +16,23 @@ AjusteAlturaLinhas::AjusteAlturaLinhas(QTableView& view) : QObject(&view), view(
         connect(model, &QAbstractItemModel::dataChanged, this, &AjusteAlturaLinhas::Ajustar);
     }
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &AjusteAlturaLinhas::Ajustar);
-    // A column resized changes where the text wraps.
-    connect(view.horizontalHeader(), &QHeaderView::sectionResized, this, &AjusteAlturaLinhas::Ajustar);
+    // A column resized changes where the text wraps. The header tells it while it is still sizing
+    // the others (a stretched column follows), so the rows are measured once it is done.
+    connect(view.horizontalHeader(), &QHeaderView::sectionResized, this, &AjusteAlturaLinhas::AjustarDepois);
+}
+
+void AjusteAlturaLinhas::AjustarDepois()
+{
+    if (ajustePendente)
+        return;
+    ajustePendente = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ajustePendente = false;
+            Ajustar();
+        },
+        Qt::QueuedConnection);
 }
 
 void AjusteAlturaLinhas::Ajustar()

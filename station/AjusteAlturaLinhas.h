@@ -21,7 +21,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Measures them once the events now pending have been handled.
+    void AjustarDepois();
+
     QTableView& view;
     // Compared, never called: events still arrive while the view is destroyed.
     const QWidget* const viewport;
+    bool ajustePendente = false;
 };

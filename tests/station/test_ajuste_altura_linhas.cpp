@@ -1,5 +1,6 @@
 // Rows of the log grid fit their wrapped text where the operator sees them.
 #include "station/AjusteAlturaLinhas.h"
+#include "tests/support/AguardarEventos.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -34,6 +35,29 @@ TEST(AjusteAlturaLinhas, rowsInSightFitTheirWrappedTextAfterReloadAndScroll)
     ASSERT_GE(visivel, 2400);
     const int longa = visivel % 2 ? visivel : visivel + 1;
     EXPECT_GT(view.rowHeight(longa), 2 * view.rowHeight(longa + 1));
+}
+
+TEST(AjusteAlturaLinhas, rowsFitTheirTextAgainWhenTheViewResizesAStretchedColumn)
+{
+    QTableView view;
+    const QString longo =
+        QStringLiteral("ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)");
+    QStringListModel model({QStringLiteral("OK"), longo});
+    view.setModel(&model);
+    view.setWordWrap(true);
+    view.horizontalHeader()->setStretchLastSection(true);
+    new AjusteAlturaLinhas(view);
+    view.resize(200, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    const int estreita = view.rowHeight(1);
+    ASSERT_GT(estreita, view.rowHeight(0));
+
+    view.resize(1000, 300);
+    EXPECT_TRUE(aguardarEventos([&] { return view.rowHeight(1) == view.rowHeight(0); }, 2000))
+        << "the message fits one line: " << view.rowHeight(1);
+    view.resize(200, 300);
+    EXPECT_TRUE(aguardarEventos([&] { return view.rowHeight(1) == estreita; }, 2000)) << view.rowHeight(1);
 }
 
 } // namespace
