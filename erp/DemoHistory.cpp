@@ -1,5 +1,6 @@
 #include "erp/DemoHistory.h"
 
+#include "erp/DemoPreLabels.h"
 #include "erp/ErpDatabase.h"
 #include "erp/ErpError.h"
 #include "erp/Packages.h"
@@ -147,7 +148,7 @@ struct Item
     int company = 0;
     qint64 product = 0;
     int productCode = 0;
-    QByteArray temperature;
+    QString temperature;
     bool byUnits = false;
     double nominalKg = 0;
     double minKg = 0;
@@ -200,7 +201,7 @@ std::vector<Item> programmedItems(sqlite3* db)
         it.company = q.value(c++).toInt();
         it.product = q.value(c++).toLongLong();
         it.productCode = q.value(c++).toInt();
-        it.temperature = q.value(c++).toString().toUtf8();
+        it.temperature = q.value(c++).toString();
         it.byUnits = q.value(c++).toInt() == 1;
         it.nominalKg = q.value(c++).toDouble();
         it.minKg = q.value(c++).toDouble();
@@ -519,12 +520,9 @@ private:
         insertLog.run();
     }
 
-    // Product code (9 digits), pre-label (10), temperature, line type '1', '0', pieces (2), '%'.
     static QByteArray barCodeOf(const Item& it, qint64 preLabel, int pieces)
     {
-        return QByteArray::number(it.productCode).rightJustified(9, '0') +
-               QByteArray::number(preLabel).rightJustified(10, '0') + it.temperature + "10" +
-               QByteArray::number(pieces).rightJustified(2, '0') + '%';
+        return preLabelBarcode(it.productCode, preLabel, it.temperature, pieces).toLatin1();
     }
 
     // The conveyor's text: the bar code and the gross weight in grams.

@@ -96,7 +96,7 @@ DemoBox BoxPlanner::faultBox(BoxFault fault)
 DemoBox BoxPlanner::onFreshPreLabel(int pieces, qint64 grams)
 {
     const LineProduct& product = plant.product();
-    const DemoPlant::PreLabel preLabel = plant.createPreLabel(pieces);
+    const erp::FreshPreLabel preLabel = plant.createPreLabel(pieces);
     DemoBox box;
     box.preLabel = preLabel.id;
     box.idAlfa = preLabel.idAlfa;

@@ -1,5 +1,7 @@
 #include "tools/demo_line/DemoBox.h"
 
+#include "erp/DemoPreLabels.h"
+
 namespace {
 
 QString zeroPadded(qint64 value, int width)
@@ -17,15 +19,10 @@ QString kilogramsField(qint64 grams)
 
 } // namespace
 
-QString preLabelBarcode(int productCode, qint64 preLabel, const QString& temperature, int pieces)
-{
-    return zeroPadded(productCode, 9) + zeroPadded(preLabel, 10) + temperature + QStringLiteral("10") +
-           zeroPadded(pieces, 2) + QStringLiteral("%");
-}
-
 QString DemoBox::barcode() const
 {
-    return rawReading.isNull() ? preLabelBarcode(productCode, preLabel, temperature, pieces) : rawReading;
+    return rawReading.isNull() ? erp::preLabelBarcode(productCode, preLabel, temperature, pieces)
+                               : rawReading;
 }
 
 QString DemoBox::conveyorText() const

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-// The 25-character pre-label bar code: product (9 digits), pre-label (10), temperature, '1', '0',
-// pieces (2), '%'.
-QString preLabelBarcode(int productCode, qint64 preLabel, const QString& temperature, int pieces);
-
 // One box put on the conveyor: its pre-label (0: none read), what the pre-label says and what the
 // scale weighs. `rawReading` replaces the reading of the pre-label when set (a reader that saw
 // nothing, a label of the wrong length).

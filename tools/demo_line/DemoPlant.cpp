@@ -1,6 +1,5 @@
 #include "tools/demo_line/DemoPlant.h"
 
-#include "tools/demo_line/DemoBox.h"
 #include "tools/demo_line/DemoSql.h"
 
 #include <QSqlQuery>
@@ -56,33 +55,14 @@ void DemoPlant::load()
               {{QStringLiteral("ordem"), lineProduct.order}});
 }
 
-DemoPlant::PreLabel DemoPlant::createPreLabel(int pieces)
+erp::FreshPreLabel DemoPlant::createPreLabel(int pieces)
 {
     const qint64 highest =
         firstValue(db, QStringLiteral("select nvl(max(id_pre_etiqueta), 0) from vorma_pcp.pre_etiqueta"))
             .toLongLong();
-    PreLabel preLabel;
-    preLabel.id = std::max(highest + 1, FirstPreLabel);
-    // The demo plant's layout while it fits 7 characters, then "D" and the id in base 36.
-    preLabel.idAlfa =
-        preLabel.id < 100000
-            ? QStringLiteral("PE%1").arg(preLabel.id, 5, 10, QLatin1Char('0'))
-            : QStringLiteral("D%1").arg(QString::number(preLabel.id, 36).toUpper(), 6, QLatin1Char('0'));
-    const QString barcode =
-        preLabelBarcode(lineProduct.productCode, preLabel.id, lineProduct.temperature, pieces);
-    runOracle(db,
-              QStringLiteral(
-                  "insert into vorma_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
-                  "    sequencial_produto, codigo_barras, data_criacao, usuario_criacao, pecas, amostra, "
-                  "    amostra_automatica, ultima_etiqueta_lote) "
-                  "values (:id, :alfa, :linha, :produto, :barras, sysdate, 'VORMA_DEMO', :pecas, 'N', 0, 0)"),
-              {{QStringLiteral("id"), preLabel.id},
-               {QStringLiteral("alfa"), preLabel.idAlfa},
-               {QStringLiteral("linha"), lineId},
-               {QStringLiteral("produto"), lineProduct.productSequence},
-               {QStringLiteral("barras"), barcode},
-               {QStringLiteral("pecas"), pieces}});
-    return preLabel;
+    return erp::createFreshPreLabels(db, lineId, lineProduct.productSequence, pieces,
+                                     std::max(highest + 1, FirstPreLabel), 1)
+        .constFirst();
 }
 
 void DemoPlant::keepItemOpen()

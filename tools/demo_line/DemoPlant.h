@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erp/DemoPreLabels.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -32,12 +34,7 @@ public:
     int line() const { return lineId; }
 
     // A new pre-label of the line's product, not produced; its id is above every existing one.
-    struct PreLabel
-    {
-        qint64 id = 0;
-        QString idAlfa;
-    };
-    PreLabel createPreLabel(int pieces);
+    erp::FreshPreLabel createPreLabel(int pieces);
     // Raises the item's quantity (and reopens it) so that the next boxes do not close it.
     void keepItemOpen();
 
