@@ -28,13 +28,13 @@ double ms(Relogio::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Ids of the bench's pre-labels, above the demo's and demo-line's.
+constexpr qint64 primeiraPreEtiqueta = 100001;
+
 // The conveyor text of a box: the pre-label's bar code and the gross weight in grams.
-QString textoCaixa(int preEtiqueta)
+QString textoCaixa(const erp::FreshPreLabel& preEtiqueta)
 {
-    return QStringLiteral("%1%2R1006%%3g")
-        .arg(1001, 9, 10, QLatin1Char('0'))
-        .arg(preEtiqueta, 10, 10, QLatin1Char('0'))
-        .arg(20800);
+    return preEtiqueta.barcode + QStringLiteral("20800g");
 }
 
 bool insereCaixa(const char* sql)
@@ -100,7 +100,6 @@ struct ContadorMensagensSql
 } // namespace
 
 BancadaTorfresma::BancadaTorfresma(int preEtiquetas, const std::optional<erp::DemoHistory>& historia)
-    : totalPreEtiquetas(preEtiquetas)
 {
     if (historia) {
         const auto inicio = Relogio::now();
@@ -110,15 +109,7 @@ BancadaTorfresma::BancadaTorfresma(int preEtiquetas, const std::optional<erp::De
     exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
     exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 where id_item_tabela_pcp = "
          "1001");
-    // printf masks of SQLite, so the numbers are joined rather than put in with arg().
-    bruto(QStringLiteral("insert into vorma_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
-                         "sequencial_produto, codigo_barras, data_criacao, usuario_criacao, pecas, amostra, "
-                         "amostra_automatica, ultima_etiqueta_lote) with recursive n(i) as (select ") +
-          QString::number(primeiraPreEtiqueta) + QStringLiteral(" union all select i + 1 from n where i < ") +
-          QString::number(primeiraPreEtiqueta + preEtiquetas - 1) +
-          QStringLiteral(
-              ") select i, printf('PE%07d', i), 1, 1, printf('%09d%010d%s10%02d%%', 1001, i, 'R', 6), "
-              "erp_sysdate(), 'VORMA_DEMO', 6, 'N', 0, 0 from n"));
+    frescas = erp::createFreshPreLabels(host, 1, 1, 6, primeiraPreEtiqueta, preEtiquetas);
 }
 
 std::vector<std::pair<QString, qint64>> BancadaTorfresma::linhasDasTabelas()
@@ -179,8 +170,8 @@ void BancadaTorfresma::rodarCliente(const std::vector<QString>& textos, TurnosMe
 TurnosMedidos BancadaTorfresma::produzir(int caixas, const std::function<void(const char*)>& observador)
 {
     std::vector<QString> textos;
-    for (int i = 0; i < caixas && proxima < totalPreEtiquetas; ++i)
-        textos.push_back(textoCaixa(primeiraPreEtiqueta + proxima++));
+    for (int i = 0; i < caixas && proxima < frescas.size(); ++i)
+        textos.push_back(textoCaixa(frescas.at(proxima++)));
 
     std::mutex trava;
     std::vector<Relogio::time_point> registros;

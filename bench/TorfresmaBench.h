@@ -1,8 +1,10 @@
 #pragma once
 
 #include "erp/DemoHistory.h"
+#include "erp/DemoPreLabels.h"
 #include "tests/station/StationFixture.h"
 
+#include <QList>
 #include <QMap>
 #include <functional>
 #include <optional>
@@ -59,7 +61,6 @@ private:
     void rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos);
 
     double segundosPreenchimento = 0;
-    int primeiraPreEtiqueta = 100001;
-    int proxima = 0;
-    int totalPreEtiquetas = 0;
+    QList<erp::FreshPreLabel> frescas; // the pre-labels of the turns, in turn
+    qsizetype proxima = 0;
 };

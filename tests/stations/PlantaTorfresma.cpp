@@ -1,5 +1,7 @@
 #include "tests/stations/PlantaTorfresma.h"
 
+#include "erp/DemoPreLabels.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -10,7 +12,9 @@ namespace {
 constexpr int linhaModelo = 1;
 constexpr int ordemModelo = 101;
 constexpr int itemModelo = 1001;
-constexpr int preEtiquetaModelo = 101;
+// Line 1's first product (item 1001's), 6 pieces a box.
+constexpr int produtoModelo = 1;
+constexpr int pecasModelo = 6;
 constexpr int estacaoModelo = 1;
 
 QSqlQuery executar(QSqlDatabase db, const QString& sql, const QVariantList& valores = {})
@@ -101,21 +105,9 @@ void prepararEstacao(QSqlDatabase db, int idParametroBalanca, const QString& est
 QList<int> criarPreEtiquetas(QSqlDatabase db, int idLinha, int quantidade)
 {
     QList<int> ids;
-    for (int i = 1; i <= quantidade; ++i) {
-        const int id = idLinha * 1000 + i;
-        copiarLinhas(db, QStringLiteral("vorma_pcp.pre_etiqueta"),
-                     QStringLiteral("id_pre_etiqueta = %1").arg(preEtiquetaModelo),
-                     {{QStringLiteral("id_pre_etiqueta"), id},
-                      {QStringLiteral("id_alfa"), QStringLiteral("PE%1").arg(id, 5, 10, QLatin1Char('0'))},
-                      {QStringLiteral("id_linha_producao"), idLinha}});
-        // The bar code carries the id in its characters 10 to 19.
-        executar(db,
-                 QStringLiteral("UPDATE vorma_pcp.pre_etiqueta SET codigo_barras = "
-                                "substr(codigo_barras, 1, 9) || printf('%010d', id_pre_etiqueta) || "
-                                "substr(codigo_barras, 20) WHERE id_pre_etiqueta = ?"),
-                 {id});
-        ids.append(id);
-    }
+    for (const erp::FreshPreLabel& preEtiqueta :
+         erp::createFreshPreLabels(db, idLinha, produtoModelo, pecasModelo, idLinha * 1000 + 1, quantidade))
+        ids.append(int(preEtiqueta.id));
     return ids;
 }
 
