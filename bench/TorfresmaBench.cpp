@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -103,13 +104,13 @@ BancadaTorfresma::BancadaTorfresma(int preEtiquetas, const std::optional<erp::De
 {
     if (historia) {
         const auto inicio = Relogio::now();
-        erp::fillDemoHistory(erp.dir(), *historia);
+        erp::fillDemoHistory(planta.erp.dir(), *historia);
         segundosPreenchimento = std::chrono::duration<double>(Relogio::now() - inicio).count();
     }
-    exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
-    exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 where id_item_tabela_pcp = "
-         "1001");
-    frescas = erp::createFreshPreLabels(host, 1, 1, 6, primeiraPreEtiqueta, preEtiquetas);
+    PlantaDemo::exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
+    PlantaDemo::exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 "
+                     "where id_item_tabela_pcp = 1001");
+    frescas = erp::createFreshPreLabels(planta.host, 1, 1, 6, primeiraPreEtiqueta, preEtiquetas);
 }
 
 std::vector<std::pair<QString, qint64>> BancadaTorfresma::linhasDasTabelas()
@@ -118,28 +119,30 @@ std::vector<std::pair<QString, qint64>> BancadaTorfresma::linhasDasTabelas()
     for (const char* tabela : {"lote_entrada", "pre_etiqueta", "producao_automatica", "conta_corrente_lote",
                                "lote_separacao", "tabela_pcp", "item_tabela_pcp"}) {
         const QString nome = QStringLiteral("vorma_pcp.") + QLatin1String(tabela);
-        linhas.emplace_back(nome, valor(QStringLiteral("select count(*) from ") + nome).toLongLong());
+        linhas.emplace_back(nome,
+                            PlantaDemo::valor(QStringLiteral("select count(*) from ") + nome).toLongLong());
     }
     linhas.emplace_back(
         QStringLiteral("today's log rows of line 1"),
-        valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
-                             "where trunc(data_criacao) = trunc(sysdate) and id_linha_producao = 1"))
+        PlantaDemo::valor(
+            QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                           "where trunc(data_criacao) = trunc(sysdate) and id_linha_producao = 1"))
             .toLongLong());
     return linhas;
 }
 
 bool BancadaTorfresma::iniciar()
 {
-    abrirTela(1);
-    return tela && tela->Executando() &&
-           aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); });
+    return estacao.impressoraIniciada && estacao.abrirTela(1) && PlantaDemo::aguardar([&] {
+               return estacao.tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível"));
+           });
 }
 
 void BancadaTorfresma::rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos)
 {
     std::atomic<bool> fim{false};
     const QByteArray esperada = ParaWindows1252(respostaOk);
-    const quint16 portaEsteira = porta;
+    const quint16 portaEsteira = estacao.porta;
     std::thread cliente([&] {
         QTcpSocket esteira;
         esteira.connectToHost(QHostAddress::LocalHost, portaEsteira);
@@ -184,6 +187,7 @@ TurnosMedidos BancadaTorfresma::produzir(int caixas, const std::function<void(co
             registros.push_back(agora);
         }
     });
+    ZplPrinterSimulator& impressora = estacao.impressora;
     const qsizetype etiquetasAntes = impressora.jobArrivals().size();
 
     TurnosMedidos medidos;

@@ -2,7 +2,8 @@
 
 #include "erp/DemoHistory.h"
 #include "erp/DemoPreLabels.h"
-#include "tests/station/StationFixture.h"
+#include "tests/support/EstacaoDemo.h"
+#include "tests/support/PlantaDemo.h"
 
 #include <QList>
 #include <QMap>
@@ -36,19 +37,18 @@ struct ComandosContados
 // The demo plant with the station running on the Torfresma line: weighing window 0 ms, fresh
 // pre-labels of product 1001 and an order item that never closes. With a history, the plant's
 // past production is written first.
-class BancadaTorfresma : public StationFixture
+class BancadaTorfresma
 {
 public:
     explicit BancadaTorfresma(int preEtiquetas,
                               const std::optional<erp::DemoHistory>& historia = std::nullopt);
-    void TestBody() override {}
 
     // Wall time the history took to write; 0 without one.
     double segundosHistoria() const { return segundosPreenchimento; }
     // Rows of the tables the station reads and writes most, and today's log rows of line 1.
     std::vector<std::pair<QString, qint64>> linhasDasTabelas();
 
-    // Opens the screen on line 1 and starts the station; false when it did not start.
+    // Opens the screen on line 1 and starts the station; false when it or its printer did not start.
     bool iniciar();
     // Runs the next `caixas` pre-labels through the station, one turn after the other; each
     // statement SQLite finishes meanwhile also goes to `observador` when given.
@@ -60,6 +60,8 @@ public:
 private:
     void rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos);
 
+    PlantaDemo planta;
+    EstacaoDemo estacao;
     double segundosPreenchimento = 0;
     QList<erp::FreshPreLabel> frescas; // the pre-labels of the turns, in turn
     qsizetype proxima = 0;

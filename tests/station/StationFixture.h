@@ -1,9 +1,7 @@
 #pragma once
 
-#include "station/U_ProducaoAutomatizada.h"
 #include "tests/support/DemoPlantFixture.h"
-#include "tests/support/PortaLivre.h"
-#include "tools/zpl_printer/ZplPrinterSimulator.h"
+#include "tests/support/EstacaoDemo.h"
 
 #include <QPointer>
 #include <QSqlError>
@@ -15,37 +13,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The demo plant with station DEMO-STATION printing to a loopback ZPL printer, the Torfresma line
-// moved to a free port, and the station screen as the plug-in creates it.
-class StationFixture : public DemoPlantFixture
+// The demo plant and the station of EstacaoDemo for a test.
+class StationFixture : public DemoPlantFixture, public EstacaoDemo
 {
 protected:
-    StationFixture()
-    {
-        porta = portaLivre();
-        exec(QStringLiteral(
-                 "update vorma_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 1")
-                 .arg(porta));
-        EXPECT_TRUE(impressora.start()) << impressora.errorString().toStdString();
-        exec(QStringLiteral("update vorma_pcp.parametro_balanca set porta_impressora_1 = 'tcp://127.0.0.1:%1'")
-                 .arg(impressora.port()));
-    }
+    StationFixture() { EXPECT_TRUE(impressoraIniciada) << impressora.errorString().toStdString(); }
 
-    ~StationFixture() override
-    {
-        if (tela)
-            tela->close();
-    }
-
-    void abrirTela(int idLinha)
-    {
-        tela = TF_ProducaoAutomatizada::Create();
-        tela->show();
-        ASSERT_TRUE(tela->SelecionarLinha(idLinha));
-        ASSERT_TRUE(tela->Iniciar());
-    }
-
-    quint16 porta = 0;
-    ZplPrinterSimulator impressora;
-    QPointer<TF_ProducaoAutomatizada> tela;
+    void abrirTela(int idLinha) { ASSERT_TRUE(EstacaoDemo::abrirTela(idLinha)); }
 };

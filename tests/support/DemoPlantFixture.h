@@ -1,89 +1,19 @@
 #pragma once
 
-#include "database/TDatabase.h"
-#include "database/TQuery.h"
-#include "dialogs/RecordingMessagePresenter.h"
-#include "tests/support/AguardarEventos.h"
-#include "tests/support/TempErpDatabase.h"
+#include "tests/support/PlantaDemo.h"
 
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariant>
 #include <gtest/gtest.h>
-#include <functional>
-#include <memory>
-#include <vector>
 
-// A fresh demo plant attached as "Data_Base" for station DEMO-STATION, every connection a session
-// of company 1 (as the plug-in's session module makes them), and the operator messages recorded.
-class DemoPlantFixture : public ::testing::Test
+// The demo plant of PlantaDemo for a test.
+class DemoPlantFixture : public ::testing::Test, public PlantaDemo
 {
 protected:
-    DemoPlantFixture()
-    {
-        qputenv("ClientName", "DEMO-STATION");
-        database.SetParams({QStringLiteral("QT DRIVER=QSQLITE"), QStringLiteral("SERVER NAME=") + erp.dir(),
-                            QStringLiteral("DEFAULT COMPANY=1")});
-        database.AfterConnect = [](TDatabase&) { definirEmpresa(); };
-        database.AttachHostConnection(QStringLiteral("host"));
-        definirEmpresa();
-        SetMessagePresenter(presenter);
-    }
-
-    ~DemoPlantFixture() override { SetMessagePresenter(nullptr); }
-
-    // Through the database layer, so that the Oracle dialect is translated.
-    static void exec(const QString& sql)
-    {
-        TQuery query;
-        query.SQL().Add(sql);
-        query.ExecSQL();
-    }
-
     // Straight to SQLite on the host connection, for changes of the schema.
     void bruto(const QString& sql)
     {
         QSqlQuery query(host);
         ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
     }
-
-    // The first column of the first row as text; empty without rows.
-    static QString texto(const QString& sql)
-    {
-        TQuery query;
-        query.SQL().Add(sql);
-        query.Open();
-        return query.Fields(0).AsString();
-    }
-
-    // The first column of the first row; Null without rows.
-    static QVariant valor(const QString& sql)
-    {
-        TQuery query;
-        query.SQL().Add(sql);
-        query.Open();
-        return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
-    }
-
-    static bool aguardar(const std::function<bool()>& condicao, int msecs = 10000)
-    {
-        return aguardarEventos(condicao, msecs);
-    }
-
-    std::vector<QString> mensagens() const
-    {
-        std::vector<QString> textos;
-        for (const auto& mensagem : presenter->messages())
-            textos.push_back(mensagem.request.text);
-        return textos;
-    }
-
-    testsupport::TempErpDatabase erp{testsupport::TempErpDatabase::DemoPlant};
-    QSqlDatabase host = erp.open(QStringLiteral("host"));
-    TDatabase database{QStringLiteral("Data_Base")};
-    std::shared_ptr<RecordingMessagePresenter> presenter = std::make_shared<RecordingMessagePresenter>();
-
-private:
-    static void definirEmpresa() { exec(QStringLiteral("BEGIN VORMA.PKG_VORMA.SET_EMPRESA(1); END;")); }
 };
