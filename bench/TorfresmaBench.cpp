@@ -1,22 +1,21 @@
 #include "bench/TorfresmaBench.h"
 
 #include "erp/StatementObserver.h"
-#include "runtime/Windows1252.h"
+#include "tests/support/ClienteEsteira.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 #include <sys/resource.h>
-#include <thread>
 
 namespace {
 
@@ -52,6 +51,21 @@ void servirAte(const std::atomic<bool>& fim)
 {
     while (!fim)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
+// Serves the calling thread's events, sleeping while nothing happens, until the condition holds;
+// false when `msecs` passed first.
+bool servirAteQue(const std::function<bool()>& condicao, int msecs)
+{
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    prazo.start(msecs);
+    while (!condicao()) {
+        if (!prazo.isActive())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+    return true;
 }
 
 // User and system CPU time of the process so far.
@@ -138,43 +152,44 @@ bool BancadaTorfresma::iniciar()
            });
 }
 
-void BancadaTorfresma::rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos)
+void BancadaTorfresma::rodarCliente(const QStringList& textos, TurnosMedidos& medidos)
 {
     std::atomic<bool> fim{false};
-    const QByteArray esperada = ParaWindows1252(respostaOk);
     const quint16 portaEsteira = estacao.porta;
-    std::thread cliente([&] {
-        QTcpSocket esteira;
-        esteira.connectToHost(QHostAddress::LocalHost, portaEsteira);
-        if (esteira.waitForConnected(5000)) {
+    std::unique_ptr<QThread> cliente(QThread::create([&] {
+        ClienteEsteira esteira(portaEsteira, textos, respostaOk);
+        esteira.conectar();
+        if (servirAteQue([&] { return esteira.conectado(); }, 5000)) {
             const auto inicio = Relogio::now();
-            for (const QString& texto : textos) {
-                const auto enviado = Relogio::now();
-                esteira.write(texto.toLatin1());
-                esteira.waitForBytesWritten(5000);
-                QByteArray resposta;
-                while (resposta.size() < esperada.size() && esteira.waitForReadyRead(30000))
-                    resposta += esteira.readAll();
-                medidos.respostaMs.push_back(ms(Relogio::now() - enviado));
-                medidos.falhas += resposta != esperada;
-                ++medidos.caixas;
+            esteira.iniciar();
+            while (!esteira.terminou()) {
+                const qsizetype respondidas = esteira.respostas().size();
+                // Each reply within 30 s.
+                if (!servirAteQue(
+                        [&] { return esteira.terminou() || esteira.respostas().size() > respondidas; },
+                        30000))
+                    break;
             }
             medidos.segundos = std::chrono::duration<double>(Relogio::now() - inicio).count();
+            medidos.caixas = int(esteira.respostas().size());
+            medidos.falhas = int(medidos.caixas - esteira.respostas().count(respostaOk));
+            medidos.respostaMs = esteira.temposMs();
         }
         fim = true;
         QCoreApplication::instance()->thread()->eventDispatcher()->wakeUp();
-    });
+    }));
+    cliente->start();
     servirAte(fim);
-    cliente.join();
+    cliente->wait();
     // The server sees the disconnection before the next run connects.
     QCoreApplication::processEvents();
 }
 
 TurnosMedidos BancadaTorfresma::produzir(int caixas, const std::function<void(const char*)>& observador)
 {
-    std::vector<QString> textos;
+    QStringList textos;
     for (int i = 0; i < caixas && proxima < frescas.size(); ++i)
-        textos.push_back(textoCaixa(frescas.at(proxima++)));
+        textos.append(textoCaixa(frescas.at(proxima++)));
 
     std::mutex trava;
     std::vector<Relogio::time_point> registros;

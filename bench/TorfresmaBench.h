@@ -58,7 +58,7 @@ public:
     double cpuParado(int segundos);
 
 private:
-    void rodarCliente(const std::vector<QString>& textos, TurnosMedidos& medidos);
+    void rodarCliente(const QStringList& textos, TurnosMedidos& medidos);
 
     PlantaDemo planta;
     EstacaoDemo estacao;

@@ -1,8 +1,8 @@
 // Three erp-host processes, each the station of its own Torfresma line, produce boxes at the same
 // time on one development database.
-#include "tests/stations/ClienteEsteira.h"
 #include "tests/stations/PlantaTorfresma.h"
 #include "tests/support/AguardarEventos.h"
+#include "tests/support/ClienteEsteira.h"
 #include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"

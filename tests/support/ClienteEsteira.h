@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
+#include <vector>
 
 // A Torfresma conveyor on loopback. It connects (again every 100 ms while the station does not
 // listen yet), then, once started, sends its box texts one at a time, each after the reply to the
@@ -21,6 +23,8 @@ public:
     bool terminou() const { return falhou || recebidas.size() == textos.size(); }
     // One per text sent, in order; the last may be a different reply, as far as it arrived.
     const QStringList& respostas() const { return recebidas; }
+    // Milliseconds from sending each text to its expected reply, in order.
+    const std::vector<double>& temposMs() const { return tempos; }
 
 private:
     void enviarProximo();
@@ -32,5 +36,7 @@ private:
     QByteArray recebido;
     QStringList recebidas;
     bool falhou = false;
+    QElapsedTimer enviado;
+    std::vector<double> tempos;
     QTcpSocket socket;
 };

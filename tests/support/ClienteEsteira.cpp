@@ -1,4 +1,4 @@
-#include "tests/stations/ClienteEsteira.h"
+#include "tests/support/ClienteEsteira.h"
 
 #include "runtime/Windows1252.h"
 
@@ -35,6 +35,7 @@ void ClienteEsteira::enviarProximo()
 {
     if (terminou())
         return;
+    enviado.start();
     socket.write(ParaWindows1252(textos.at(recebidas.size())));
     socket.flush();
 }
@@ -47,6 +48,7 @@ void ClienteEsteira::ler()
         return;
     }
     if (recebido == esperada) {
+        tempos.push_back(double(enviado.nsecsElapsed()) / 1e6);
         recebidas.append(DeWindows1252(recebido));
         recebido.clear();
         enviarProximo();
