@@ -2,8 +2,8 @@
 // connected stations as one box message ("/restart" drops them and listens again on the same
 // port); with --script, the file's lines are sent in turn once a station has connected.
 #include "tools/aplipack_server/AplipackServerSimulator.h"
+#include "tools/command_line/ToolCommandLine.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -30,42 +30,31 @@ void sendLine(AplipackServerSimulator& server, const QString& line)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("aplipack-server"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Aplipack applicator's server: sends box messages "
-                                                    "to the stations connected to it."));
-    parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("port"), QStringLiteral("9202"));
+    const QCommandLineOption portOption = ToolCommandLine::portOption(QStringLiteral("9202"));
     const QCommandLineOption scriptOption(QStringLiteral("script"),
                                           QStringLiteral("File of messages, one a line, sent in turn."),
                                           QStringLiteral("file"));
     const QCommandLineOption intervalOption(QStringLiteral("interval"),
                                             QStringLiteral("Milliseconds between scripted messages."),
                                             QStringLiteral("ms"), QStringLiteral("5000"));
-    parser.addOption(portOption);
-    parser.addOption(scriptOption);
-    parser.addOption(intervalOption);
-    parser.process(app);
+    ToolCommandLine commandLine(QStringLiteral("aplipack-server"),
+                                QStringLiteral("The Aplipack applicator's server: sends box messages "
+                                               "to the stations connected to it."),
+                                {portOption, scriptOption, intervalOption});
+    commandLine.process(app);
 
-    bool validPort = false;
-    const uint port = parser.value(portOption).toUInt(&validPort);
+    quint16 port = 0;
     bool validInterval = false;
-    const int interval = parser.value(intervalOption).toInt(&validInterval);
-    if (!validPort || port > 65535 || !validInterval || interval < 0) {
-        std::fprintf(stderr, "aplipack-server: invalid port or interval\n");
-        return 2;
-    }
+    const int interval = commandLine.value(intervalOption).toInt(&validInterval);
+    if (!commandLine.port(portOption, port) || !validInterval || interval < 0)
+        return commandLine.fail(QStringLiteral("invalid port or interval"), 2);
 
     QStringList script;
-    if (parser.isSet(scriptOption)) {
-        QFile file(parser.value(scriptOption));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            std::fprintf(stderr, "aplipack-server: %s\n", qPrintable(file.errorString()));
-            return 2;
-        }
+    if (commandLine.isSet(scriptOption)) {
+        QFile file(commandLine.value(scriptOption));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return commandLine.fail(file.errorString(), 2);
         QTextStream in(&file);
         while (!in.atEnd()) {
             const QString line = in.readLine().trimmed();
@@ -75,10 +64,8 @@ int main(int argc, char** argv)
     }
 
     AplipackServerSimulator server;
-    if (!server.start(static_cast<quint16>(port))) {
-        std::fprintf(stderr, "aplipack-server: %s\n", qPrintable(server.errorString()));
-        return 1;
-    }
+    if (!server.start(port))
+        return commandLine.fail(server.errorString(), 1);
     std::printf("listening on %u\n", server.port());
     std::fflush(stdout);
 

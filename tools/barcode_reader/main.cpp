@@ -1,10 +1,9 @@
 // barcode-reader: writes the codes given as arguments, or else every line read from stdin, to a
 // serial device, each followed by the end string.
 #include "tools/barcode_reader/BarcodeReaderSimulator.h"
+#include "tools/command_line/ToolCommandLine.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -31,39 +30,33 @@ QByteArray unescape(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("barcode-reader"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A serial bar-code reader: writes each code (the arguments, or else each stdin line) to the device,\n"
-        "followed by the end string."));
-    parser.addHelpOption();
     const QCommandLineOption deviceOption(QStringLiteral("device"), QStringLiteral("Serial device to write to."),
                                           QStringLiteral("path"));
     const QCommandLineOption endOption(QStringLiteral("end"),
                                        QStringLiteral("End string after each code (\\r, \\n, \\t escapes)."),
                                        QStringLiteral("text"), QStringLiteral("\\r"));
-    parser.addOption(deviceOption);
-    parser.addOption(endOption);
-    parser.addPositionalArgument(QStringLiteral("codes"), QStringLiteral("Codes to send."), QStringLiteral("[codes...]"));
-    parser.process(app);
+    ToolCommandLine commandLine(QStringLiteral("barcode-reader"),
+                                QStringLiteral("A serial bar-code reader: writes each code (the arguments, "
+                                               "or else each stdin line) to the device,\n"
+                                               "followed by the end string."),
+                                {deviceOption, endOption});
+    commandLine.addPositionalArgument(QStringLiteral("codes"), QStringLiteral("Codes to send."),
+                                      QStringLiteral("[codes...]"));
+    commandLine.process(app);
 
-    if (!parser.isSet(deviceOption)) {
-        std::fprintf(stderr, "barcode-reader: --device is required\n");
-        return 2;
-    }
-    BarcodeReaderSimulator reader(unescape(parser.value(endOption)));
-    if (!reader.open(parser.value(deviceOption))) {
-        std::fprintf(stderr, "barcode-reader: %s\n", qPrintable(reader.errorString()));
-        return 1;
-    }
-    const auto sendOrFail = [&reader](const QString& code) {
+    if (!commandLine.isSet(deviceOption))
+        return commandLine.fail(QStringLiteral("--device is required"), 2);
+    BarcodeReaderSimulator reader(unescape(commandLine.value(endOption)));
+    if (!reader.open(commandLine.value(deviceOption)))
+        return commandLine.fail(reader.errorString(), 1);
+    const auto sendOrFail = [&](const QString& code) {
         if (reader.send(code))
             return true;
-        std::fprintf(stderr, "barcode-reader: %s\n", qPrintable(reader.errorString()));
+        commandLine.fail(reader.errorString(), 1);
         return false;
     };
-    const QStringList codes = parser.positionalArguments();
+    const QStringList codes = commandLine.positionalArguments();
     for (const QString& code : codes)
         if (!sendOrFail(code))
             return 1;

@@ -1,6 +1,7 @@
 #include "tools/demo_line/DemoOptions.h"
 
-#include <QCommandLineParser>
+#include "tools/command_line/ToolCommandLine.h"
+
 #include <cstring>
 
 namespace {
@@ -25,9 +26,6 @@ bool positive(const QString& text, int& value)
 
 QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Feeds boxes to the demo station and prints its turns."));
-    parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("Development database folder."), QStringLiteral("dir"));
     const QCommandLineOption line(QStringLiteral("line"),
@@ -61,8 +59,10 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"),
                                              QStringLiteral("Turns before the screenshot."),
                                              QStringLiteral("n"), QString::number(options.screenshotAfter));
-    parser.addOptions({database, line, station, interval, faultEvery, boxes, seconds, plcPort, plcOutage, readyFile,
-                       screenshot, screenshotAfter});
+    ToolCommandLine parser(QStringLiteral("demo-line"),
+                           QStringLiteral("Feeds boxes to the demo station and prints its turns."),
+                           {database, line, station, interval, faultEvery, boxes, seconds, plcPort, plcOutage,
+                            readyFile, screenshot, screenshotAfter});
     if (!parser.parse(arguments))
         return parser.errorText() + QLatin1Char('\n') + parser.helpText();
     if (parser.isSet(QStringLiteral("help"))) {
@@ -85,17 +85,16 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
         return QStringLiteral("unknown line \"%1\"\n").arg(kind) + parser.helpText();
 
     options.station = parser.value(station);
-    int port = 0;
-    const bool numbers = positive(parser.value(interval), options.intervalMs) &&
-                         positive(parser.value(faultEvery), options.faultEvery) &&
-                         (!parser.isSet(boxes) || positive(parser.value(boxes), options.boxes)) &&
-                         (!parser.isSet(seconds) || positive(parser.value(seconds), options.seconds)) &&
-                         positive(parser.value(plcPort), port) && port <= 65535 &&
-                         (!parser.isSet(plcOutage) || positive(parser.value(plcOutage), options.plcOutageSeconds)) &&
-                         positive(parser.value(screenshotAfter), options.screenshotAfter);
+    const bool numbers =
+        positive(parser.value(interval), options.intervalMs) &&
+        positive(parser.value(faultEvery), options.faultEvery) &&
+        (!parser.isSet(boxes) || positive(parser.value(boxes), options.boxes)) &&
+        (!parser.isSet(seconds) || positive(parser.value(seconds), options.seconds)) &&
+        parser.port(plcPort, options.plcPort) &&
+        (!parser.isSet(plcOutage) || positive(parser.value(plcOutage), options.plcOutageSeconds)) &&
+        positive(parser.value(screenshotAfter), options.screenshotAfter);
     if (!numbers)
         return QStringLiteral("numbers must be whole and not negative\n") + parser.helpText();
-    options.plcPort = static_cast<quint16>(port);
     options.readyFile = parser.value(readyFile);
     options.screenshot = parser.value(screenshot);
     return {};

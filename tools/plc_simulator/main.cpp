@@ -1,9 +1,9 @@
 // plc-simulator: the conveyor's PLC as a Modbus TCP server on loopback, with the station's items on
 // the registers of the demo plant's tag map. Each line on standard input is a box's identification
 // string, presented on the data items.
+#include "tools/command_line/ToolCommandLine.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
@@ -13,16 +13,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("plc-simulator"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A conveyor PLC for WTClient.DLL, over Modbus TCP. Each line read from standard input is "
-        "a box's identification string (at most 32 characters)."));
-    parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("port"), QStringLiteral("1502"));
+    const QCommandLineOption portOption = ToolCommandLine::portOption(QStringLiteral("1502"));
     const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("OPC server name served."),
                                           QStringLiteral("name"), QStringLiteral("DEMO.OPC.Server"));
     const QCommandLineOption writeOption(QStringLiteral("write-item"),
@@ -38,30 +30,29 @@ int main(int argc, char** argv)
                                        QStringLiteral("Write the tag map that reaches this PLC to this file "
                                                       "(for WTCLIENT_TAG_MAP)."),
                                        QStringLiteral("file"));
-    parser.addOptions({portOption, serverOption, writeOption, readyOption, dataOption, mapOption});
-    parser.process(app);
+    ToolCommandLine commandLine(
+        QStringLiteral("plc-simulator"),
+        QStringLiteral(
+            "A conveyor PLC for WTClient.DLL, over Modbus TCP. Each line read from standard input is "
+            "a box's identification string (at most 32 characters)."),
+        {portOption, serverOption, writeOption, readyOption, dataOption, mapOption});
+    commandLine.process(app);
 
-    bool validPort = false;
-    const uint port = parser.value(portOption).toUInt(&validPort);
-    if (!validPort || port > 65535) {
-        std::fprintf(stderr, "plc-simulator: invalid port %s\n", qPrintable(parser.value(portOption)));
-        return 2;
-    }
+    quint16 port = 0;
+    if (!commandLine.port(portOption, port))
+        return commandLine.fail(QStringLiteral("invalid port ") + commandLine.value(portOption), 2);
 
-    PlcSimulator plc(parser.value(serverOption));
-    plc.defineStationItems(parser.value(writeOption), parser.value(readyOption), parser.value(dataOption));
+    PlcSimulator plc(commandLine.value(serverOption));
+    plc.defineStationItems(commandLine.value(writeOption), commandLine.value(readyOption),
+                           commandLine.value(dataOption));
     plc.setWriteObserver([](const PlcSimulator::Write& write) {
         std::printf("write %s = %s\n", qPrintable(write.item), qPrintable(write.value));
         std::fflush(stdout);
     });
-    if (!plc.start(static_cast<quint16>(port))) {
-        std::fprintf(stderr, "plc-simulator: %s\n", qPrintable(plc.errorString()));
-        return 1;
-    }
-    if (parser.isSet(mapOption) && !plc.writeTagMap(parser.value(mapOption))) {
-        std::fprintf(stderr, "plc-simulator: cannot write %s\n", qPrintable(parser.value(mapOption)));
-        return 1;
-    }
+    if (!plc.start(port))
+        return commandLine.fail(plc.errorString(), 1);
+    if (commandLine.isSet(mapOption) && !plc.writeTagMap(commandLine.value(mapOption)))
+        return commandLine.fail(QStringLiteral("cannot write ") + commandLine.value(mapOption), 1);
     std::printf("listening on %u as %s\n", plc.port(), qPrintable(plc.serverName()));
     std::fflush(stdout);
 

@@ -1,45 +1,21 @@
 // scale-simulator: streams weight frames to a serial device or to TCP clients; every line read
 // from stdin is a new weight in grams.
+#include "tools/command_line/ToolCommandLine.h"
 #include "tools/scale_simulator/ScaleSimulator.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
 
-namespace {
-
-int intOption(const QCommandLineParser& parser, const QCommandLineOption& option, bool& ok)
-{
-    bool valid = false;
-    const int value = parser.value(option).toInt(&valid);
-    if (!valid) {
-        std::fprintf(stderr, "scale-simulator: invalid --%s %s\n", qPrintable(option.names().constFirst()),
-                     qPrintable(parser.value(option)));
-        ok = false;
-    }
-    return value;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("scale-simulator"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A scale streaming weight frames to a serial device or to TCP clients on 127.0.0.1.\n"
-        "Each line read from stdin sets a new weight in grams."));
-    parser.addHelpOption();
     const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Serial device to write to."),
                                           QStringLiteral("path"));
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("port"));
+    const QCommandLineOption portOption = ToolCommandLine::portOption();
     const QCommandLineOption weightOption(QStringLiteral("weight"), QStringLiteral("Initial weight in grams."),
                                           QStringLiteral("grams"), QStringLiteral("0"));
     const QCommandLineOption startOption(QStringLiteral("start-code"),
@@ -58,39 +34,38 @@ int main(int argc, char** argv)
                                          QStringLiteral("bytes"), QStringLiteral("0"));
     const QCommandLineOption gapOption(QStringLiteral("chunk-gap"), QStringLiteral("Milliseconds between pieces."),
                                        QStringLiteral("ms"), QStringLiteral("20"));
-    parser.addOptions({serialOption, portOption, weightOption, startOption, stopOption, patternOption, periodOption,
-                       chunkOption, gapOption});
-    parser.process(app);
+    ToolCommandLine commandLine(
+        QStringLiteral("scale-simulator"),
+        QStringLiteral("A scale streaming weight frames to a serial device or to TCP clients on 127.0.0.1.\n"
+                       "Each line read from stdin sets a new weight in grams."),
+        {serialOption, portOption, weightOption, startOption, stopOption, patternOption, periodOption,
+         chunkOption, gapOption});
+    commandLine.process(app);
 
-    if (parser.isSet(serialOption) == parser.isSet(portOption)) {
-        std::fprintf(stderr, "scale-simulator: give either --serial or --port\n");
-        return 2;
-    }
+    if (commandLine.isSet(serialOption) == commandLine.isSet(portOption))
+        return commandLine.fail(QStringLiteral("give either --serial or --port"), 2);
     bool ok = true;
     ScaleSimulatorSettings settings;
-    settings.format.startCode = intOption(parser, startOption, ok);
-    settings.format.stopCode = intOption(parser, stopOption, ok);
-    settings.format.pattern = parser.value(patternOption);
-    settings.periodMs = intOption(parser, periodOption, ok);
-    settings.chunkSize = intOption(parser, chunkOption, ok);
-    settings.chunkGapMs = intOption(parser, gapOption, ok);
-    const int grams = intOption(parser, weightOption, ok);
-    const int port = parser.isSet(portOption) ? intOption(parser, portOption, ok) : 0;
-    if (!ok || port < 0 || port > 65535) {
-        if (ok)
-            std::fprintf(stderr, "scale-simulator: invalid port %d\n", port);
+    settings.format.startCode = commandLine.number(startOption, ok);
+    settings.format.stopCode = commandLine.number(stopOption, ok);
+    settings.format.pattern = commandLine.value(patternOption);
+    settings.periodMs = commandLine.number(periodOption, ok);
+    settings.chunkSize = commandLine.number(chunkOption, ok);
+    settings.chunkGapMs = commandLine.number(gapOption, ok);
+    const int grams = commandLine.number(weightOption, ok);
+    const int port = commandLine.isSet(portOption) ? commandLine.number(portOption, ok) : 0;
+    if (!ok)
         return 2;
-    }
+    if (port < 0 || port > 65535)
+        return commandLine.fail(QStringLiteral("invalid port %1").arg(port), 2);
 
     ScaleSimulator scale(settings);
     scale.setWeight(grams);
-    const bool started = parser.isSet(serialOption) ? scale.startSerial(parser.value(serialOption))
-                                                    : scale.startTcp(static_cast<quint16>(port));
-    if (!started) {
-        std::fprintf(stderr, "scale-simulator: %s\n", qPrintable(scale.errorString()));
-        return 1;
-    }
-    if (parser.isSet(portOption))
+    const bool started = commandLine.isSet(serialOption) ? scale.startSerial(commandLine.value(serialOption))
+                                                         : scale.startTcp(static_cast<quint16>(port));
+    if (!started)
+        return commandLine.fail(scale.errorString(), 1);
+    if (commandLine.isSet(portOption))
         std::printf("listening on %u\n", scale.port());
     std::fflush(stdout);
 
