@@ -27,8 +27,13 @@ QString RedactSecrets(const QString& sql)
 {
     static const QRegularExpression password(QStringLiteral(R"((IDENTIFIED\s+BY\s+)("[^"]*"?|\S+))"),
                                              QRegularExpression::CaseInsensitiveOption);
+    // An ODBC connection string's password, braced ("{a;b}}c}") or up to the next ';'.
+    static const QRegularExpression odbcPassword(
+        QStringLiteral(R"((\bPWD\s*=\s*)(\{(?:[^}]|\}\})*\}?|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
     QString redacted = sql;
-    return redacted.replace(password, QStringLiteral("\\1***"));
+    redacted.replace(password, QStringLiteral("\\1***"));
+    return redacted.replace(odbcPassword, QStringLiteral("\\1***"));
 }
 
 ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,

@@ -13,5 +13,6 @@ class QSqlDatabase;
 ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
                        bool fetchRows);
 
-// A copy of the text safe for the log: the password after IDENTIFIED BY is masked.
+// A copy of the text safe for the log: the password after IDENTIFIED BY, and an ODBC connection
+// string's PWD, are masked.
 QString RedactSecrets(const QString& sql);

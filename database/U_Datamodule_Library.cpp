@@ -1,16 +1,14 @@
 #include "database/U_Datamodule_Library.h"
 
+#include "database/RolePassword.h"
 #include "database/TQuery.h"
 #include "runtime/FloatText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcSession, "database.session")
 
 namespace {
 
@@ -107,33 +105,18 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::Database1AfterConnect(TDatabase& sender)
 {
-    const QString password = rolePassword();
-    if (password.isEmpty()) {
-        qCWarning(lcSession) << "No role password configured; the role VORMA_USER is not set";
-    } else if (password.contains(u'"') || password.contains(u'\n') || password.contains(u'\r')) {
-        qCWarning(lcSession)
-            << "The configured role password cannot be quoted; the role VORMA_USER is not set";
-    } else {
-        // Quoted, so that the setting stays one password whatever its characters.
-        execute(QStringLiteral("SET ROLE VORMA_USER IDENTIFIED BY \"%1\"").arg(password));
-    }
+    const QString setRole = SetRoleStatement(rolePassword());
+    if (!setRole.isEmpty())
+        execute(setRole);
     execute(QStringLiteral("BEGIN VORMA.SET_NLS_PARAMETERS; END;"));
     setCompany(defaultCompany());
 }
 
 QString TDataModule_Library::rolePassword() const
 {
-    QString password = Database1.ParamValue(rolePasswordName);
-    if (password.isEmpty())
-        password = qEnvironmentVariable("VORMA_ROLE_PASSWORD");
-    if (password.isEmpty()) {
-        const QString path = QDir(FHostFolder).filePath(SettingsFileName());
-        if (QFile::exists(path))
-            password = QSettings(path, QSettings::IniFormat)
-                           .value(settingsGroup + u'/' + rolePasswordName)
-                           .toString();
-    }
-    return password;
+    const QString password = Database1.ParamValue(rolePasswordName);
+    return password.isEmpty() ? RolePasswordSetting(QDir(FHostFolder).filePath(SettingsFileName()))
+                              : password;
 }
 
 double TDataModule_Library::defaultCompany() const

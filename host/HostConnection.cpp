@@ -3,6 +3,7 @@
 #include "erp/ErpDatabase.h"
 #include "erp/PlsqlInterpreter.h"
 #include "host/HostSettings.h"
+#include "host/ProductionConnection.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -49,27 +50,39 @@ void OpenHostConnection(const HostSettings& settings)
 
 void WriteSessionParameters(const HostSettings& settings)
 {
-    // SQLite has no password: none is written.
+    // No password: the plug-in's own connections copy the host's, and a table is no place for one.
     const std::vector<std::pair<QString, QString>> parameters = {
-        {QStringLiteral("QT DRIVER"), QStringLiteral("QSQLITE")},
-        {QStringLiteral("SERVER NAME"), QDir(settings.databaseDir).absolutePath()},
+        {QStringLiteral("QT DRIVER"), settings.production() ? settings.driver : QStringLiteral("QSQLITE")},
+        {QStringLiteral("SERVER NAME"),
+         settings.production() ? settings.server : QDir(settings.databaseDir).absolutePath()},
         {QStringLiteral("USER NAME"), settings.user},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(settings.company)},
         {QStringLiteral("LANGUAGE"), QString::number(settings.language)},
     };
     // Plain SQLite on the development database: the hand-over rows live in the connection's own
     // temp schema (where the translator sends VORMA.VORMA_SESSION).
+    const QString table =
+        settings.production() ? QStringLiteral("VORMA.VORMA_SESSION") : QStringLiteral("temp.vorma_session");
     QSqlQuery insert(QSqlDatabase::database(connectionName(), false));
+    const auto fail = [&] {
+        const QString step = QStringLiteral("writing the session parameters to %1").arg(table);
+        const QString text = insert.lastError().databaseText().isEmpty() ? insert.lastError().text()
+                                                                         : insert.lastError().databaseText();
+        return std::runtime_error((settings.production() ? DescribeProductionFailure(settings, step, text)
+                                                         : step + QStringLiteral(": ") + text)
+                                      .toStdString());
+    };
     if (!insert.prepare(
-            QStringLiteral("INSERT INTO temp.vorma_session (name, c_value, n_value) VALUES (?, ?, ?)")))
-        throw std::runtime_error(insert.lastError().text().toStdString());
+            QStringLiteral("INSERT INTO %1 (name, c_value, n_value) VALUES (:nome, :valor, :ordem)")
+                .arg(table)))
+        throw fail();
     int order = 0;
     for (const auto& [name, value] : parameters) {
-        insert.addBindValue(QStringLiteral("*BDE*") + name);
-        insert.addBindValue(value);
-        insert.addBindValue(++order);
+        insert.bindValue(QStringLiteral(":nome"), QString(QStringLiteral("*BDE*") + name));
+        insert.bindValue(QStringLiteral(":valor"), value);
+        insert.bindValue(QStringLiteral(":ordem"), ++order);
         if (!insert.exec())
-            throw std::runtime_error(insert.lastError().text().toStdString());
+            throw fail();
     }
 }
 

@@ -18,8 +18,15 @@ struct Option
 const Option kOptions[] = {
     {"config", "INI file with any of these options as keys.", "FILE"},
     {"database", "Development database folder (created with the demo plant when missing).", "DIR"},
+    {"driver", "Production database through Qt's QOCI or QODBC driver (default: the development database).",
+     "QOCI|QODBC"},
+    {"server", "With --driver: TNS name or host:port/service (QOCI), data source name (QODBC).", "NAME"},
+    {"password-file",
+     "With --driver: file with the password, readable by its owner alone "
+     "(default: the environment variable VORMA_DB_PASSWORD).",
+     "FILE"},
     {"plugin", "Path of libproducao_automatizada.so (default: beside erp-host).", "PATH"},
-    {"user", "Database user (default VORMA_DEMO).", "NAME"},
+    {"user", "Database user (default VORMA_DEMO; required with --driver).", "NAME"},
     {"station", "Station name, set as ClientName.", "NAME"},
     {"company", "Company code (default 1).", "N"},
     {"language", "Language: 1 Portuguese, 2 Spanish, 3 English (default 1).", "N"},
@@ -52,6 +59,31 @@ bool toFlag(const QString& name, const QString& text)
     throw bad(QStringLiteral("%1: not a flag: %2").arg(name, text));
 }
 
+const QString kPasswordRefused =
+    QStringLiteral("a password is not taken on the command line or in the INI file: set the environment "
+                   "variable VORMA_DB_PASSWORD or give --password-file FILE");
+
+void checkProductionOptions(const HostSettings& settings, const QVariantMap& values)
+{
+    const auto given = [&](const char* name) { return values.contains(QLatin1String(name)); };
+    if (!settings.production()) {
+        for (const char* name : {"server", "password-file"})
+            if (given(name))
+                throw bad(QStringLiteral("--%1: only with --driver QOCI or QODBC").arg(QLatin1String(name)));
+        return;
+    }
+    if (settings.driver != u"QOCI" && settings.driver != u"QODBC")
+        throw bad(
+            QStringLiteral("--driver: QOCI or QODBC, not %1 (without --driver: the development database)")
+                .arg(settings.driver));
+    if (given("database"))
+        throw bad(QStringLiteral("--database: the development database, not with --driver"));
+    if (settings.server.trimmed().isEmpty())
+        throw bad(QStringLiteral("--server: required with --driver %1").arg(settings.driver));
+    if (!given("user"))
+        throw bad(QStringLiteral("--user: required with --driver %1").arg(settings.driver));
+}
+
 } // namespace
 
 QString DefaultDatabaseDir()
@@ -65,6 +97,9 @@ HostSettings ParseHostSettings(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Demo host of the automated production station."));
     parser.addHelpOption();
+    QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("SECRET"));
+    password.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(password);
     for (const Option& option : kOptions)
         parser.addOption(option.valueName ? QCommandLineOption(QString::fromLatin1(option.name),
                                                                QString::fromLatin1(option.description),
@@ -73,6 +108,8 @@ HostSettings ParseHostSettings(const QStringList& arguments)
                                                                QString::fromLatin1(option.description)));
     if (!parser.parse(arguments))
         throw bad(parser.errorText());
+    if (parser.isSet(password))
+        throw bad(kPasswordRefused);
     if (parser.isSet(QStringLiteral("help")))
         throw bad(parser.helpText());
     if (!parser.positionalArguments().isEmpty())
@@ -85,8 +122,11 @@ HostSettings ParseHostSettings(const QStringList& arguments)
         if (!QFileInfo(config).isReadable())
             throw bad(QStringLiteral("--config: cannot read %1").arg(config));
         QSettings file(config, QSettings::IniFormat);
-        for (const QString& key : file.allKeys())
+        for (const QString& key : file.allKeys()) {
+            if (key.compare(u"password", Qt::CaseInsensitive) == 0)
+                throw bad(QStringLiteral("%1: %2").arg(config, kPasswordRefused));
             values.insert(key.toLower(), file.value(key));
+        }
     }
     for (const Option& option : kOptions) {
         const QString name = QString::fromLatin1(option.name);
@@ -107,6 +147,10 @@ HostSettings ParseHostSettings(const QStringList& arguments)
         if (values.contains(QLatin1String(name)))
             target = toFlag(QLatin1String(name), values.value(QLatin1String(name)).toString());
     };
+    text("driver", settings.driver);
+    settings.driver = settings.driver.trimmed().toUpper();
+    text("server", settings.server);
+    text("password-file", settings.passwordFile);
     text("database", settings.databaseDir);
     text("plugin", settings.pluginPath);
     text("user", settings.user);
@@ -116,7 +160,8 @@ HostSettings ParseHostSettings(const QStringList& arguments)
     number("line", settings.lineId);
     flag("start", settings.start);
     flag("modeless", settings.modeless);
-    if (settings.databaseDir.isEmpty())
+    checkProductionOptions(settings, values);
+    if (settings.databaseDir.isEmpty() && !settings.production())
         settings.databaseDir = DefaultDatabaseDir();
     if (settings.user.trimmed().isEmpty())
         throw bad(QStringLiteral("--user: empty"));

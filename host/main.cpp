@@ -2,8 +2,10 @@
 // session, writes its connection parameters for the plug-in, loads the plug-in, calls DBSync,
 // opens the station screen and calls LibExit before it ends.
 #include "host/HostConnection.h"
+#include "host/HostPassword.h"
 #include "host/HostSettings.h"
 #include "host/PluginLibrary.h"
+#include "host/ProductionConnection.h"
 #include "host/TerminationSignal.h"
 
 #include <QApplication>
@@ -14,8 +16,11 @@
 
 namespace {
 
-int fail(const QString& message, int code)
+// One line; a driver that quotes the password in its message does not get it shown.
+int fail(QString message, int code, const QString& password = {})
 {
+    if (!password.isEmpty())
+        message.replace(password, QStringLiteral("***"));
     QTextStream(stderr) << "erp-host: " << message << Qt::endl;
     return code;
 }
@@ -30,6 +35,13 @@ int main(int argc, char** argv)
     HostSettings settings;
     try {
         settings = ParseHostSettings(QApplication::arguments());
+    } catch (const std::invalid_argument& e) {
+        return fail(QString::fromUtf8(e.what()), 2);
+    }
+    QString password;
+    try {
+        if (settings.production())
+            password = ReadHostPassword(settings.passwordFile);
     } catch (const std::invalid_argument& e) {
         return fail(QString::fromUtf8(e.what()), 2);
     }
@@ -48,12 +60,24 @@ int main(int argc, char** argv)
 
     std::unique_ptr<PluginLibrary> plugin;
     try {
-        EnsureDemoDatabase(settings.databaseDir);
-        OpenHostConnection(settings);
+        if (settings.production()) {
+            OpenProductionConnection(settings, password);
+        } else {
+            EnsureDemoDatabase(settings.databaseDir);
+            OpenHostConnection(settings);
+        }
         WriteSessionParameters(settings);
         plugin = std::make_unique<PluginLibrary>(settings.pluginPath.isEmpty() ? PluginLibrary::DefaultPath()
                                                                                : settings.pluginPath);
-        plugin->DBSync(QString::fromLatin1(kHostConnectionName));
+        try {
+            plugin->DBSync(QString::fromLatin1(kHostConnectionName));
+        } catch (const std::runtime_error& e) {
+            if (!settings.production())
+                throw;
+            throw std::runtime_error(
+                DescribeProductionFailure(settings, QStringLiteral("DBSync"), QString::fromUtf8(e.what()))
+                    .toStdString());
+        }
         plugin->OpenStation(!settings.modeless, settings.lineId, settings.start);
         if (settings.modeless && !terminated)
             QApplication::exec();
@@ -61,7 +85,7 @@ int main(int argc, char** argv)
         if (plugin)
             plugin->LibExit();
         CloseHostConnection();
-        return fail(QString::fromUtf8(e.what()), 1);
+        return fail(QString::fromUtf8(e.what()), 1, password);
     }
     plugin->LibExit();
     CloseHostConnection();

@@ -11,6 +11,7 @@ libcups2-dev cups cups-client cups-bsd poppler-utils
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 socat fonts-dejavu-core xvfb xauth
 python3-pymodbus python3-serial-asyncio mbpoll
+unixodbc libsqliteodbc libqt6sql6-odbc
 "
 
 missing=""

@@ -23,4 +23,11 @@ TEST(RedactSecrets, masksTheRolePasswordWhateverItsCaseOrQuoting)
     EXPECT_EQ(RedactSecrets("select * from dual"), "select * from dual");
 }
 
+TEST(RedactSecrets, masksTheOdbcConnectionStringsPasswordAndKeepsTheRest)
+{
+    EXPECT_EQ(RedactSecrets("DSN=ERP;UID=vorma;PWD=pa ss;Timeout=5"), "DSN=ERP;UID=vorma;PWD=***;Timeout=5");
+    EXPECT_EQ(RedactSecrets("DSN=ERP;pwd = {a;b}}c};UID=vorma"), "DSN=ERP;pwd = ***;UID=vorma");
+    EXPECT_EQ(RedactSecrets("DSN=ERP;UID=vorma;PWD=last"), "DSN=ERP;UID=vorma;PWD=***");
+}
+
 } // namespace

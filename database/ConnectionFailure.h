@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What a driver's error text means to whoever starts a session, whatever the driver (QOCI, or
+// QODBC over Oracle's ODBC driver or another): Oracle's error codes and unixODBC's messages.
+enum class ConnectionFailure
+{
+    LoginRefused,     // wrong user or password, locked account, expired password, no CREATE SESSION
+    UnknownName,      // a TNS name, service or ODBC data source the client or listener does not know
+    ConnectionClosed, // the server closed or lost the connection, or cannot be reached
+    Other,
+};
+
+ConnectionFailure ClassifyConnectionFailure(const QString& driverText);
+
+// The driver's text on one line: line breaks and runs of spaces become one space.
+QString OneLine(const QString& text);
