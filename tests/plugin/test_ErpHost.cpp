@@ -1,24 +1,17 @@
 // erp-host as a child process: the station it opens listens for the Torfresma conveyor, and
 // SIGTERM ends it cleanly.
 #include "tests/support/ErpHostProcess.h"
+#include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 bool listening(quint16 port)
 {
@@ -30,7 +23,7 @@ bool listening(quint16 port)
 TEST(ErpHostTest, modelessStartedStationListensAndEndsCleanlyOnSigterm)
 {
     testsupport::TempErpDatabase database(testsupport::TempErpDatabase::DemoPlant);
-    const quint16 port = freePort();
+    const quint16 port = portaLivre();
     {
         QSqlDatabase db = database.open(QStringLiteral("setup"));
         QSqlQuery update(db);
