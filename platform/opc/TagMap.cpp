@@ -1,5 +1,7 @@
 #include "platform/opc/TagMap.h"
 
+#include "platform/opc/TagTables.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,20 +16,6 @@ QString libraryFolder()
     if (::dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname)
         return {};
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
-std::optional<QModbusDataUnit::RegisterType> tableNamed(const QString& kind)
-{
-    const QString name = kind.toLower();
-    if (name == QLatin1String("holding"))
-        return QModbusDataUnit::HoldingRegisters;
-    if (name == QLatin1String("input"))
-        return QModbusDataUnit::InputRegisters;
-    if (name == QLatin1String("coil"))
-        return QModbusDataUnit::Coils;
-    if (name == QLatin1String("discrete"))
-        return QModbusDataUnit::DiscreteInputs;
-    return std::nullopt;
 }
 
 std::optional<int> numberIn(const QString& text, int lowest, int highest)
@@ -82,7 +70,7 @@ private:
     {
         const QStringList parts = value.simplified().split(QLatin1Char(' '));
         const std::optional<QModbusDataUnit::RegisterType> table =
-            parts.size() == 2 ? tableNamed(parts.at(0)) : std::nullopt;
+            parts.size() == 2 ? TagTables::named(parts.at(0)) : std::nullopt;
         const std::optional<int> address = parts.size() == 2 ? numberIn(parts.at(1), 0, 65535) : std::nullopt;
         if (!table || !address)
             return QStringLiteral(

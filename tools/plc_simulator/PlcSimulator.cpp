@@ -1,5 +1,7 @@
 #include "tools/plc_simulator/PlcSimulator.h"
 
+#include "platform/opc/TagTables.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -8,24 +10,6 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <future>
-
-namespace {
-
-QString tableName(QModbusDataUnit::RegisterType table)
-{
-    switch (table) {
-    case QModbusDataUnit::Coils:
-        return QStringLiteral("coil");
-    case QModbusDataUnit::DiscreteInputs:
-        return QStringLiteral("discrete");
-    case QModbusDataUnit::InputRegisters:
-        return QStringLiteral("input");
-    default:
-        return QStringLiteral("holding");
-    }
-}
-
-} // namespace
 
 // Counts the connections the server accepts; owned by the server.
 class ConnectionCounter : public QModbusTcpConnectionObserver
@@ -278,7 +262,7 @@ QString PlcSimulator::tagMap() const
     // In register order, as a PLC program lists them.
     for (const QString& item : itemAt)
         text += QStringLiteral("%1 = %2 %3\n")
-                    .arg(item, tableName(items.value(item).table))
+                    .arg(item, TagTables::nameOf(items.value(item).table))
                     .arg(items.value(item).address);
     return text;
 }
