@@ -5,6 +5,27 @@
 
 #include <QTemporaryDir>
 
+// A tag map file of the test's own, set for the station's OPC client library while it lives.
+class MapaTagsDoTeste
+{
+public:
+    explicit MapaTagsDoTeste(TDatabase& database)
+    {
+        qputenv("WTCLIENT_TAG_MAP", caminho().toUtf8());
+        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
+    }
+
+    ~MapaTagsDoTeste() { qunsetenv("WTCLIENT_TAG_MAP"); }
+
+    MapaTagsDoTeste(const MapaTagsDoTeste&) = delete;
+    MapaTagsDoTeste& operator=(const MapaTagsDoTeste&) = delete;
+
+    QString caminho() const { return pasta.filePath(QStringLiteral("wtclient.ini")); }
+
+private:
+    QTemporaryDir pasta;
+};
+
 // The station on the "Asuan" line 3, its PLC behind the OPC client library of the build, reached
 // through a tag map of its own.
 class AsuanStation : public StationFixture
@@ -15,17 +36,13 @@ protected:
         EXPECT_TRUE(plc.start()) << plc.errorString().toStdString();
         plc.defineStationItems(QStringLiteral("Esteira.Pronto"), QStringLiteral("Esteira.Identificador"),
                                QStringLiteral("Esteira.Dados"));
-        const QString mapa = pastaMapa.filePath(QStringLiteral("wtclient.ini"));
-        EXPECT_TRUE(plc.writeTagMap(mapa));
-        qputenv("WTCLIENT_TAG_MAP", mapa.toUtf8());
-        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
+        EXPECT_TRUE(plc.writeTagMap(mapa.caminho()));
     }
 
     ~AsuanStation() override
     {
         if (tela)
             tela->close();
-        qunsetenv("WTCLIENT_TAG_MAP");
     }
 
     int prontos() const
@@ -36,6 +53,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir pastaMapa;
+    MapaTagsDoTeste mapa{database};
     PlcSimulator plc;
 };

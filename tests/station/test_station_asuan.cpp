@@ -167,17 +167,13 @@ protected:
             << plc.readAllStandardError().toStdString();
         const quint16 porta =
             saida().section(QLatin1Char(' '), 1, 1).section(QLatin1Char('\n'), 0, 0).toUShort();
-        const QString mapa = pastaMapa.filePath(QStringLiteral("wtclient.ini"));
-        EXPECT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), porta, mapa));
-        qputenv("WTCLIENT_TAG_MAP", mapa.toUtf8());
-        database.SetParams(database.Params() << QStringLiteral("OPC LIBRARY FOLDER=" WTCLIENT_DIR));
+        EXPECT_TRUE(gravarMapaTagsDemo(QStringLiteral(WTCLIENT_DIR), porta, mapa.caminho()));
     }
 
     ~AsuanPymodbus() override
     {
         if (tela)
             tela->close();
-        qunsetenv("WTCLIENT_TAG_MAP");
         plc.closeWriteChannel(); // ends the server
         if (!plc.waitForFinished(10000))
             plc.kill();
@@ -190,7 +186,7 @@ protected:
         return impresso;
     }
 
-    QTemporaryDir pastaMapa;
+    MapaTagsDoTeste mapa{database};
     QProcess plc;
     QString impresso;
 };
