@@ -2,6 +2,7 @@
 
 #include "database/TQuery.h"
 #include "dialogs/MessagePresenter.h"
+#include "runtime/PastaPrivada.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,7 +100,7 @@ bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& p
         porta.Port = parametros.PortaComunicacao;
         configurarPorta(porta, false, parametros.BitsSegundos, parametros.BitsDados, parametros.BitsParada,
                         parametros.Paridade, parametros.ControleFluxo);
-    } else {
+    } else if (!pasta.isEmpty()) {
         porta.LoadSettings(pasta + arquivoCache);
     }
     if (parametros.PortaComunicacao.isEmpty())
@@ -148,13 +149,12 @@ QString RetornaPastaTemporaria()
 {
     const QString temporaria = QDir::tempPath();
     if (!temporaria.isEmpty()) {
-        const QString pasta = QDir(temporaria).absolutePath() + QStringLiteral("/DELVANTA/");
-        if (QDir().mkpath(pasta))
-            return pasta;
+        const QString pasta = PastaPrivada(QDir(temporaria).absolutePath() + QStringLiteral("/DELVANTA"));
+        if (!pasta.isEmpty())
+            return pasta + u'/';
     }
-    const QString reserva = QStringLiteral("/tmp/VORMA/");
-    QDir().mkpath(reserva);
-    return reserva;
+    const QString reserva = PastaPrivada(QStringLiteral("/tmp/VORMA"));
+    return reserva.isEmpty() ? QString() : reserva + u'/';
 }
 
 bool AbrirPortaBalanca(QObject* Dispositivo, TParametrizacaoPeriferico Parametros)
@@ -181,7 +181,8 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
         return false;
     }
     if (!Parametros.Parametrizado) {
-        porta->LoadSettings(pasta + arquivoCache);
+        if (!pasta.isEmpty())
+            porta->LoadSettings(pasta + arquivoCache);
         Parametros.PortaComunicacaoLeitor = porta->Port;
     }
     if (!PortaExiste(Parametros.PortaComunicacaoLeitor)) {
@@ -233,6 +234,8 @@ void SalvarConfiguracaoPorta(QObject* Porta, const QString& Pasta, const QString
 {
     try {
         const QString pasta = Pasta.trimmed().isEmpty() ? RetornaPastaTemporaria() : Pasta;
+        if (pasta.isEmpty())
+            return;
         if (auto* porta = qobject_cast<TComPort*>(Porta))
             porta->StoreSettings(pasta + Arquivo);
     } catch (...) {

@@ -13,7 +13,8 @@
 // through the message presenter.
 
 // The folder of the port cache file: <temp>/DELVANTA/, or /tmp/VORMA/ when the temporary folder
-// cannot be had; created with its parents. Ends with "/".
+// cannot be had; each only as a private folder of this user (else one made for the process, see
+// PastaPrivada). Ends with "/"; empty when no private folder can be had, and then no cache is kept.
 QString RetornaPastaTemporaria();
 
 // Opens the scale: a TComPort from the parameters (true when opened), a TClientSocket towards

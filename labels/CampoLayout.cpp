@@ -9,6 +9,7 @@
 #include "runtime/DateText.h"
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
+#include "runtime/PastaPrivada.h"
 #include "runtime/Windows1252.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLayout, "labels.layout")
@@ -155,60 +154,6 @@ bool escreverArquivo(TQuery& rotulo, QFile& arquivo, const QString& caminho)
     return false;
 }
 
-// Why the folder cannot hold print files, or empty: it must be a folder of this user, not a link,
-// that nobody else may enter. Made (0700) when missing.
-QString recusaPastaPrivada(const QString& pasta)
-{
-    const QByteArray nome = QFile::encodeName(pasta);
-    if (::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    const int descritor = ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descritor < 0)
-        return errno == ELOOP || errno == ENOTDIR ? QStringLiteral("a link or not a folder")
-                                                  : QString::fromLocal8Bit(std::strerror(errno));
-    struct stat dados = {};
-    const bool lido = ::fstat(descritor, &dados) == 0;
-    const int erro = errno;
-    ::close(descritor);
-    if (!lido)
-        return QString::fromLocal8Bit(std::strerror(erro));
-    if (dados.st_uid != ::geteuid())
-        return QStringLiteral("owned by user %1").arg(dados.st_uid);
-    if ((dados.st_mode & 077) != 0)
-        return QStringLiteral("open to others, mode %1").arg(dados.st_mode & 0777, 4, 8, QLatin1Char('0'));
-    return {};
-}
-
-// The private folder made for the process when the usual one is refused; removed when the process
-// ends if it is empty, as the print files are deleted once printed.
-struct TPastaReserva
-{
-    std::mutex mutex;
-    QString usual;
-    QString pasta;
-
-    void Trocar(const QString& novaUsual, const QString& novaPasta)
-    {
-        remover();
-        usual = novaUsual;
-        pasta = novaPasta;
-    }
-    ~TPastaReserva() { remover(); }
-
-private:
-    void remover()
-    {
-        if (!pasta.isEmpty())
-            ::rmdir(QFile::encodeName(pasta).constData());
-    }
-};
-
-TPastaReserva& pastaReserva()
-{
-    static TPastaReserva reserva;
-    return reserva;
-}
-
 // The whole label as one text, every UNICODE column decoded from its hexadecimal UTF-16.
 QString textoUnicode(TQuery& rotulo)
 {
@@ -292,22 +237,12 @@ void MontarCampoLayout(TQuery& campos, TQuery& dados, QString& listaCampos, TEst
 QString PastaArquivoImpressao()
 {
     const QString usual = QDir::tempPath() + QStringLiteral("/VORMA");
-    const QString recusa = recusaPastaPrivada(usual);
-    if (recusa.isEmpty())
-        return usual;
-
-    TPastaReserva& reserva = pastaReserva();
-    std::lock_guard trava(reserva.mutex);
-    if (reserva.usual == usual && !reserva.pasta.isEmpty() && recusaPastaPrivada(reserva.pasta).isEmpty())
-        return reserva.pasta;
-    QByteArray modelo = QFile::encodeName(usual + QStringLiteral("-XXXXXX"));
-    if (!::mkdtemp(modelo.data()))
+    QString recusa;
+    const QString pasta = PastaPrivada(usual, &recusa);
+    if (pasta.isEmpty())
         throw Exception(QStringLiteral("Pasta dos arquivos de impressão \"") + usual +
                         QStringLiteral("\" indisponível: ") + recusa);
-    reserva.Trocar(usual, QFile::decodeName(modelo));
-    qCWarning(lcLayout).noquote() << "print files:" << usual << "refused (" + recusa + "), using"
-                                  << reserva.pasta;
-    return reserva.pasta;
+    return pasta;
 }
 
 QString CriarArquivoImpressao(const QString& pasta, const QString& numeroCaixa, QFile& arquivo)

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,14 +68,68 @@ QString mensagemPortaInexistente(const QString& porta)
            QStringLiteral("\" não existe ou está indisponível.");
 }
 
-TEST_F(PortasTest, cacheFolderIsUnderTheTemporaryFolderOrFallsBack)
+bool privada(const QString& pasta)
+{
+    const QFileInfo info(pasta);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid() &&
+           (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::WriteOther | QFile::ExeOther)) == 0;
+}
+
+TEST_F(PortasTest, cacheFolderIsAPrivateFolderUnderTheTemporaryFolderOrFallsBack)
 {
     EXPECT_EQ(RetornaPastaTemporaria(), temporaria.path() + QStringLiteral("/DELVANTA/"));
-    EXPECT_TRUE(QFileInfo(temporaria.path() + QStringLiteral("/DELVANTA")).isDir());
+    EXPECT_TRUE(privada(temporaria.path() + QStringLiteral("/DELVANTA")));
 
     qputenv("TMPDIR", "/proc/sem-pasta-temporaria");
-    EXPECT_EQ(RetornaPastaTemporaria(), QStringLiteral("/tmp/VORMA/"));
-    EXPECT_TRUE(QFileInfo(QStringLiteral("/tmp/VORMA")).isDir());
+    const QString reserva = RetornaPastaTemporaria();
+    EXPECT_TRUE(reserva.startsWith(QStringLiteral("/tmp/VORMA"))) << reserva.toStdString();
+    EXPECT_TRUE(reserva.endsWith(u'/'));
+    EXPECT_TRUE(privada(reserva)) << reserva.toStdString();
+}
+
+// A DELVANTA planted before the station ran, one that others may write in: the cache goes to a
+// private folder of its own, and what was planted is neither replaced nor written through.
+TEST_F(PortasTest, plantedCacheFolderIsNotWrittenThrough)
+{
+    enum class Armadilha
+    {
+        PastaAberta, // the folder is open to everybody (mode 0777)
+        PastaLink,   // the folder's name is a link to another folder
+    };
+    const std::pair<const char*, Armadilha> casos[] = {
+        {"folder open to all", Armadilha::PastaAberta},
+        {"folder is a link", Armadilha::PastaLink},
+    };
+    for (const auto& [nome, armadilha] : casos) {
+        SCOPED_TRACE(nome);
+        QTemporaryDir raiz;
+        qputenv("TMPDIR", raiz.path().toLocal8Bit());
+        const QString usual = raiz.filePath(QStringLiteral("DELVANTA"));
+        const QString plantada =
+            armadilha == Armadilha::PastaLink ? raiz.filePath(QStringLiteral("alheia")) : usual;
+        const QString alvo = raiz.filePath(QStringLiteral("alvo"));
+        ASSERT_TRUE(QDir().mkdir(plantada));
+        if (armadilha == Armadilha::PastaLink)
+            ASSERT_TRUE(QFile::link(plantada, usual));
+        else
+            ASSERT_TRUE(QFile::setPermissions(usual, QFileDevice::Permissions(0x7777)));
+        ASSERT_TRUE(QFile::link(alvo, plantada + QStringLiteral("/PORT.INI")));
+
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.Pronto());
+        TComPort porta;
+        ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
+        FecharPorta(&porta);
+
+        EXPECT_FALSE(QFileInfo::exists(alvo));
+        EXPECT_TRUE(QFileInfo(plantada + QStringLiteral("/PORT.INI")).isSymLink());
+        const QString usada = RetornaPastaTemporaria();
+        EXPECT_NE(usada, usual + u'/');
+        EXPECT_TRUE(privada(usada)) << usada.toStdString();
+        QSettings ini(usada + QStringLiteral("PORT.INI"), QSettings::IniFormat);
+        EXPECT_EQ(ini.value(QStringLiteral("Port")).toString(), pty.A());
+    }
 }
 
 TEST_F(PortasTest, closingAnOpenScalePortWritesTheCacheKeys)
