@@ -33,8 +33,7 @@ TPastasReserva& pastasReserva()
     return reservas;
 }
 
-} // namespace
-
+// Why `pasta` cannot serve as a private folder, or empty; made (0700) when missing.
 QString RecusaPastaPrivada(const QString& pasta)
 {
     const QByteArray nome = QFile::encodeName(pasta);
@@ -56,6 +55,8 @@ QString RecusaPastaPrivada(const QString& pasta)
         return QStringLiteral("open to others, mode %1").arg(dados.st_mode & 0777, 4, 8, QLatin1Char('0'));
     return {};
 }
+
+} // namespace
 
 QString PastaPrivada(const QString& usual, QString* recusa)
 {

@@ -8,6 +8,3 @@
 // "<usual>-XXXXXX" made for the process, kept for its life and removed at its end when empty.
 // Empty when neither can be had, and the reason in `recusa`.
 QString PastaPrivada(const QString& usual, QString* recusa = nullptr);
-
-// Why `pasta` cannot serve as a private folder, or empty; made (0700) when missing.
-QString RecusaPastaPrivada(const QString& pasta);
