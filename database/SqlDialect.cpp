@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcSql, "database.sql", QtWarningMsg)
 
@@ -34,6 +35,19 @@ QString RedactSecrets(const QString& sql)
     QString redacted = sql;
     redacted.replace(password, QStringLiteral("\\1***"));
     return redacted.replace(odbcPassword, QStringLiteral("\\1***"));
+}
+
+void BeginWriteTransaction(QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        if (!db.transaction())
+            throw EDatabaseError(db.lastError().text());
+        return;
+    }
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle || !db.isOpen())
+        throw EDatabaseError(QStringLiteral("Database connection is not open"));
+    BeginSqliteWriteTransaction(handle);
 }
 
 ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,

@@ -13,6 +13,11 @@ class QSqlDatabase;
 ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
                        bool fetchRows);
 
+// Opens a transaction that will write. On QSQLITE it holds the schema files' write locks from its
+// start (a deferred one could find its snapshot stale at its first write and fail at once); other
+// drivers begin as Qt does. Throws EDatabaseError.
+void BeginWriteTransaction(QSqlDatabase& db);
+
 // A copy of the text safe for the log: the password after IDENTIFIED BY, and an ODBC connection
 // string's PWD, are masked.
 QString RedactSecrets(const QString& sql);

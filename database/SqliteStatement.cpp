@@ -6,6 +6,7 @@
 #include "erp/ErpError.h"
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
+#include "erp/WriteTransaction.h"
 
 #include <QHash>
 #include <memory>
@@ -222,6 +223,15 @@ ResultSet RunSqliteStatement(sqlite3* db, const ParsedStatement& statement, cons
             return {};
         }
         return runQuery(db, erp::translateStatement(statement.text), params, fetchRows);
+    } catch (const erp::ErpError& error) {
+        throw EDatabaseError(error.message());
+    }
+}
+
+void BeginSqliteWriteTransaction(sqlite3* db)
+{
+    try {
+        erp::beginWriteTransaction(db);
     } catch (const erp::ErpError& error) {
         throw EDatabaseError(error.message());
     }

@@ -13,3 +13,6 @@ struct sqlite3;
 // unquoted names.
 ResultSet RunSqliteStatement(sqlite3* db, const ParsedStatement& statement, const TParams& params,
                              bool fetchRows);
+
+// BEGIN with every schema file's write lock (erp::beginWriteTransaction). Throws EDatabaseError.
+void BeginSqliteWriteTransaction(sqlite3* db);

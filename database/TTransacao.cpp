@@ -1,6 +1,7 @@
 #include "database/TTransacao.h"
 
 #include "database/DatabaseError.h"
+#include "database/SqlDialect.h"
 #include "database/TDatabase.h"
 
 #include <QLoggingCategory>
@@ -33,8 +34,7 @@ void TTransacao::Iniciar()
     if (ativa)
         return;
     QSqlDatabase db = conexao(databaseName);
-    if (!db.transaction())
-        throw EDatabaseError(db.lastError().text());
+    BeginWriteTransaction(db);
     connectionName = db.connectionName();
     ativa = true;
 }

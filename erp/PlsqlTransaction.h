@@ -8,14 +8,12 @@ namespace erp::plsql {
 
 // The transaction of an anonymous block. Oracle keeps a block's changes in the session's
 // transaction and undoes a failed block as a whole; here:
-// - with no transaction open, the block opens one and takes the write lock of every schema file at
-//   once (waiting on the busy timeout), so that a later write never finds its snapshot stale; it
-//   commits at the end of the block, or rolls back when the block fails;
+// - with no transaction open, the block opens one with beginWriteTransaction; it commits at the end
+//   of the block, or rolls back when the block fails;
 // - inside a caller's transaction, the block runs in a savepoint, released at the end or rolled back
 //   to when the block fails;
 // - COMMIT and ROLLBACK in the block end the whole transaction, as in Oracle; the statements after
 //   them run in a new one.
-// main.sqlite is never locked: sequences are drawn there on another connection.
 class BlockTransaction
 {
 public:
@@ -26,7 +24,6 @@ public:
     void finish(bool success); // does not throw when success is false
 
 private:
-    QStringList lockStatements();
     enum class Mode
     {
         None,
@@ -34,7 +31,6 @@ private:
         Savepoint
     };
     sqlite3* m_db;
-    QStringList m_locks;
     Mode m_mode = Mode::None;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -26,6 +27,7 @@ struct Session
     std::shared_ptr<SequenceSource> sequences; // own connection to main.sqlite, opened on first NEXTVAL
     bool disconnected = false;                 // see disconnectSessions
     std::shared_ptr<void> checkpoints;         // the database's logs are copied into its files meanwhile
+    QStringList writeLocks;                    // see beginWriteTransaction; found on first use
 };
 
 // The session of a connection set up by setupConnection; created on first use, freed when

@@ -1,5 +1,10 @@
 #include "DatabaseFixture.h"
 #include "database/TTransacao.h"
+#include "erp/ErpDatabase.h"
+
+#include <chrono>
+#include <future>
+#include <sqlite3.h>
 
 namespace {
 
@@ -47,6 +52,45 @@ TEST_F(TTransacaoTest, writesLastOnlyWhenCommittedAndSequencesDrawInside)
         EXPECT_EQ(linhasVistasDeFora(), confirmar ? 2 : 0);
         EXPECT_GT(proximoLote(), ultimo) << "a rollback gives no sequence value back";
     }
+}
+
+// Another process's write to the same schema file, on a connection of its own with the busy
+// timeout; SQLite's result code.
+int escreverDeFora(const QString& pasta, int id)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(erp::mainFile(pasta).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 15000);
+        erp::attachSchemas(db, pasta);
+        rc = sqlite3_exec(db, QStringLiteral("insert into vorma_pcp.t_test (id) values (%1)").arg(id).toUtf8(),
+                          nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return rc;
+}
+
+// A transaction that reads before it writes: a writer that commits in between would leave its
+// snapshot stale, and SQLite fails such a write at once ("database is locked") without waiting.
+// The transaction holds the write locks from its start, so the other writer waits for its commit.
+TEST_F(TTransacaoTest, aWriteAfterAReadWaitsForNoOneAndOtherWritersWaitForTheCommit)
+{
+    exec(QStringLiteral("insert into vorma_pcp.t_test (id) values (1)"));
+    TTransacao transacao;
+    transacao.Iniciar();
+    TQuery leitura;
+    leitura.SQL().Add(QStringLiteral("select count(*) from vorma_pcp.t_test"));
+    leitura.Open();
+    EXPECT_EQ(leitura.Fields(0).AsInteger(), 1);
+    leitura.Close();
+
+    std::future<int> deFora = std::async(std::launch::async, [this] { return escreverDeFora(erp.dir(), 2); });
+    EXPECT_EQ(deFora.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "another writer committed inside the transaction";
+    EXPECT_NO_THROW(exec(QStringLiteral("insert into vorma_pcp.t_test (id) values (3)")));
+    transacao.Confirmar();
+    EXPECT_EQ(deFora.get(), SQLITE_OK);
+    EXPECT_EQ(linhasVistasDeFora(), 3);
 }
 
 } // namespace
