@@ -54,6 +54,8 @@ QList<FreshPreLabel> createFreshPreLabels(const QSqlDatabase& db, int line, qint
         throw ErpError(QStringLiteral("No product %1").arg(productSequence));
     const int productCode = product.value(0).toInt();
     const QString temperature = product.value(1).toString();
+    // Done before the inserts: a statement left on its row keeps its snapshot.
+    product.finish();
 
     QSqlQuery insert =
         prepared(db, QStringLiteral(

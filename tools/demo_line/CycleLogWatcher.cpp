@@ -1,6 +1,6 @@
 #include "tools/demo_line/CycleLogWatcher.h"
 
-#include "tools/demo_line/DemoSql.h"
+#include "erp/OracleRows.h"
 
 #include <QRegularExpression>
 #include <exception>
@@ -21,8 +21,9 @@ CycleLogWatcher::CycleLogWatcher(const QSqlDatabase& db, QTextStream& out, QObje
 void CycleLogWatcher::start(int intervalMs)
 {
     lastSeen =
-        firstValue(db, QStringLiteral(
-                           "select nvl(max(id_producao_automatica), 0) from vorma_pcp.producao_automatica"))
+        erp::oracleValue(
+            db,
+            QStringLiteral("select nvl(max(id_producao_automatica), 0) from vorma_pcp.producao_automatica"))
             .toLongLong();
     timer.start(intervalMs);
 }
@@ -31,7 +32,7 @@ void CycleLogWatcher::poll()
 {
     QList<Turn> fresh;
     try {
-        QSqlQuery query = runOracle(
+        const QList<QVariantList> rows = erp::oracleRows(
             db,
             QStringLiteral("select pa.id_producao_automatica, to_char(pa.data_criacao, 'HH24:MI:SS'), "
                            "       pa.id_pre_etiqueta, pa.mensagem_erro, le.numero_caixa "
@@ -41,9 +42,9 @@ void CycleLogWatcher::poll()
                            "   and pa.id_producao_automatica > :ultimo "
                            " order by pa.id_producao_automatica"),
             {{QStringLiteral("ultimo"), lastSeen}});
-        while (query.next())
-            fresh.append(turnOf(query.value(0).toLongLong(), query.value(1).toString(), query.value(2),
-                                query.value(3).toString(), query.value(4).toString()));
+        for (const QVariantList& row : rows)
+            fresh.append(turnOf(row.at(0).toLongLong(), row.at(1).toString(), row.at(2), row.at(3).toString(),
+                                row.at(4).toString()));
     } catch (const std::exception&) {
         // The station may hold the database for a moment: the rows are read on the next poll.
         return;

@@ -1,8 +1,7 @@
 #include "tools/demo_line/DemoPlant.h"
 
-#include "tools/demo_line/DemoSql.h"
+#include "erp/OracleRows.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,7 +21,7 @@ DemoPlant::DemoPlant(const QSqlDatabase& db, int line, const QString& station)
 
 void DemoPlant::load()
 {
-    QSqlQuery query = runOracle(
+    const QList<QVariantList> rows = erp::oracleRows(
         db,
         QStringLiteral("select t.id_tabela_pcp, i.id_item_tabela_pcp, i.tipo_unidade_medida, "
                        "       nvl(i.qtd_minima_pecas, 1), nvl(i.qtd_maxima_pecas, 99), "
@@ -36,29 +35,31 @@ void DemoPlant::load()
                        "   and t.situacao = 'A' "
                        " order by t.data_programacao desc, i.prioridade_producao, i.id_item_tabela_pcp"),
         {{QStringLiteral("linha"), lineId}});
-    if (!query.next())
+    if (rows.isEmpty())
         throw std::runtime_error(QStringLiteral("line %1 has no programmed order").arg(lineId).toStdString());
-    lineProduct.order = query.value(0).toLongLong();
-    lineProduct.item = query.value(1).toLongLong();
-    lineProduct.unit = query.value(2).toString();
-    lineProduct.minPieces = query.value(3).toInt();
-    lineProduct.maxPieces = query.value(4).toInt();
-    lineProduct.minKg = query.value(5).toDouble();
-    lineProduct.maxKg = query.value(6).toDouble();
-    lineProduct.productSequence = query.value(7).toLongLong();
-    lineProduct.productCode = query.value(8).toInt();
-    lineProduct.temperature = query.value(9).toString();
+    const QVariantList& row = rows.first();
+    lineProduct.order = row.at(0).toLongLong();
+    lineProduct.item = row.at(1).toLongLong();
+    lineProduct.unit = row.at(2).toString();
+    lineProduct.minPieces = row.at(3).toInt();
+    lineProduct.maxPieces = row.at(4).toInt();
+    lineProduct.minKg = row.at(5).toDouble();
+    lineProduct.maxKg = row.at(6).toDouble();
+    lineProduct.productSequence = row.at(7).toLongLong();
+    lineProduct.productCode = row.at(8).toInt();
+    lineProduct.temperature = row.at(9).toString();
 
-    runOracle(db,
-              QStringLiteral("update vorma_pcp.tabela_pcp set data_programacao = trunc(sysdate) "
-                             " where id_tabela_pcp = :ordem and data_programacao < trunc(sysdate)"),
-              {{QStringLiteral("ordem"), lineProduct.order}});
+    erp::oracleExec(db,
+                    QStringLiteral("update vorma_pcp.tabela_pcp set data_programacao = trunc(sysdate) "
+                                   " where id_tabela_pcp = :ordem and data_programacao < trunc(sysdate)"),
+                    {{QStringLiteral("ordem"), lineProduct.order}});
 }
 
 erp::FreshPreLabel DemoPlant::createPreLabel(int pieces)
 {
     const qint64 highest =
-        firstValue(db, QStringLiteral("select nvl(max(id_pre_etiqueta), 0) from vorma_pcp.pre_etiqueta"))
+        erp::oracleValue(db,
+                         QStringLiteral("select nvl(max(id_pre_etiqueta), 0) from vorma_pcp.pre_etiqueta"))
             .toLongLong();
     return erp::createFreshPreLabels(db, lineId, lineProduct.productSequence, pieces,
                                      std::max(highest + 1, FirstPreLabel), 1)
@@ -69,46 +70,49 @@ void DemoPlant::keepItemOpen()
 {
     const bool byWeight = lineProduct.unit == QStringLiteral("P");
     const double produced =
-        firstValue(db,
-                   byWeight ? QStringLiteral("select nvl(sum(peso), 0) from vorma_pcp.lote_entrada "
-                                             " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0")
-                            : QStringLiteral("select count(*) from vorma_pcp.lote_entrada "
-                                             " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0"),
-                   {{QStringLiteral("item"), lineProduct.item}})
+        erp::oracleValue(db,
+                         byWeight
+                             ? QStringLiteral("select nvl(sum(peso), 0) from vorma_pcp.lote_entrada "
+                                              " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0")
+                             : QStringLiteral("select count(*) from vorma_pcp.lote_entrada "
+                                              " where id_item_tabela_pcp = :item and nvl(estorno, 0) = 0"),
+                         {{QStringLiteral("item"), lineProduct.item}})
             .toDouble();
     const double needed = produced + HeadroomBoxes * (byWeight ? std::max(lineProduct.maxKg, 1.0) : 1.0);
-    runOracle(db,
-              QStringLiteral(
-                  "update vorma_pcp.item_tabela_pcp "
-                  "   set situacao = 'A', quantidade_produzir = greatest(quantidade_produzir, :necessario) "
-                  " where id_item_tabela_pcp = :item "
-                  "   and (situacao <> 'A' or quantidade_produzir < :minimo)"),
-              {{QStringLiteral("item"), lineProduct.item},
-               {QStringLiteral("necessario"), needed},
-               {QStringLiteral("minimo"), needed}});
+    erp::oracleExec(
+        db,
+        QStringLiteral(
+            "update vorma_pcp.item_tabela_pcp "
+            "   set situacao = 'A', quantidade_produzir = greatest(quantidade_produzir, :necessario) "
+            " where id_item_tabela_pcp = :item "
+            "   and (situacao <> 'A' or quantidade_produzir < :minimo)"),
+        {{QStringLiteral("item"), lineProduct.item},
+         {QStringLiteral("necessario"), needed},
+         {QStringLiteral("minimo"), needed}});
 }
 
 int DemoPlant::conveyorPort() const
 {
-    return firstValue(db,
-                      QStringLiteral("select nvl(port_automatizacao, 0) from vorma_pcp.linha_producao "
-                                     " where id_linha_producao = :linha"),
-                      {{QStringLiteral("linha"), lineId}})
+    return erp::oracleValue(db,
+                            QStringLiteral("select nvl(port_automatizacao, 0) from vorma_pcp.linha_producao "
+                                           " where id_linha_producao = :linha"),
+                            {{QStringLiteral("linha"), lineId}})
         .toInt();
 }
 
 QString DemoPlant::readerDevice() const
 {
-    return firstValue(db,
-                      QStringLiteral(
-                          "select porta_leitor from vorma_pcp.parametro_balanca where estacao = :estacao"),
-                      {{QStringLiteral("estacao"), station}})
+    return erp::oracleValue(
+               db,
+               QStringLiteral(
+                   "select porta_leitor from vorma_pcp.parametro_balanca where estacao = :estacao"),
+               {{QStringLiteral("estacao"), station}})
         .toString();
 }
 
 QString DemoPlant::scaleDevice() const
 {
-    return firstValue(
+    return erp::oracleValue(
                db,
                QStringLiteral(
                    "select i.porta from vorma_pcp.parametro_balanca_item i, vorma_pcp.parametro_balanca b "

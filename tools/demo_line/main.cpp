@@ -1,6 +1,7 @@
 // demo-line: feeds boxes to the demo station on one line kind, through the simulated devices, and
 // prints one line per turn of the station's cycle log; the counts per outcome at the end.
 #include "erp/ErpDatabase.h"
+#include "erp/OracleRows.h"
 #include "host/TerminationSignal.h"
 #include "tools/demo_line/AplipackConveyor.h"
 #include "tools/demo_line/AsuanConveyor.h"
@@ -9,7 +10,6 @@
 #include "tools/demo_line/DemoOptions.h"
 #include "tools/demo_line/DemoPlant.h"
 #include "tools/demo_line/DemoRun.h"
-#include "tools/demo_line/DemoSql.h"
 #include "tools/demo_line/PlcOutage.h"
 #include "tools/demo_line/ScreenCapture.h"
 #include "tools/demo_line/SerialConveyor.h"
@@ -33,17 +33,18 @@ std::unique_ptr<Conveyor> conveyorFor(const DemoOptions& options, DemoPlant& pla
     if (options.lineKind == QStringLiteral("serial"))
         return std::make_unique<SerialConveyor>(plant.readerDevice(), plant.scaleDevice());
     if (options.lineKind == QStringLiteral("asuan")) {
-        QSqlQuery tags = runOracle(
+        const QList<QVariantList> tags = erp::oracleRows(
             db,
             QStringLiteral(
                 "select plc_tag_server, plc_tag_write_item1, plc_tag_identificador, plc_tag_read_item1 "
                 "  from vorma_pcp.parametro_balanca where estacao = :estacao"),
             {{QStringLiteral("estacao"), options.station}});
-        if (!tags.next())
+        if (tags.isEmpty())
             throw std::runtime_error("the station has no PLC tags");
+        const QVariantList& tag = tags.first();
         return std::make_unique<AsuanConveyor>(
-            options.plcPort, AsuanConveyor::Tags{tags.value(0).toString(), tags.value(1).toString(),
-                                                 tags.value(2).toString(), tags.value(3).toString()});
+            options.plcPort, AsuanConveyor::Tags{tag.at(0).toString(), tag.at(1).toString(),
+                                                 tag.at(2).toString(), tag.at(3).toString()});
     }
     return std::make_unique<TorfresmaConveyor>(port);
 }
@@ -108,8 +109,10 @@ int run(const DemoOptions& options)
     if (auto* asuan = dynamic_cast<AsuanConveyor*>(conveyor.get()); asuan && options.plcOutageSeconds > 0)
         outage = std::make_unique<PlcOutage>(*asuan, watcher, options.plcOutageSeconds, out);
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
-    QObject::connect(&demo, &DemoRun::finished, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QObject::connect(&termination, &TerminationSignal::received, QCoreApplication::instance(),
+                     [] { QCoreApplication::quit(); });
+    QObject::connect(&demo, &DemoRun::finished, QCoreApplication::instance(),
+                     [] { QCoreApplication::quit(); });
     watcher.start();
     demo.start();
     QCoreApplication::exec();
