@@ -4,6 +4,7 @@
 #include "erp/ErpError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -18,7 +19,9 @@ struct Database
 {
     std::mutex mutex; // the connection is used by one thread at a time
     sqlite3* db = nullptr;
+    QString dir;
     int leases = 0;
+    std::map<QString, int> framesAtLastCopy; // per schema
 
     void close()
     {
@@ -30,8 +33,32 @@ struct Database
     void checkpoint()
     {
         std::lock_guard lock(mutex);
-        if (db)
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (!db)
+            return;
+        QStringList schemas = schemaNames();
+        schemas.prepend(QStringLiteral("main"));
+        for (const QString& schema : std::as_const(schemas)) {
+            const QByteArray name = schema.toUtf8();
+            int frames = 0;
+            if (sqlite3_wal_checkpoint_v2(db, name.constData(), SQLITE_CHECKPOINT_PASSIVE, &frames,
+                                          nullptr) != SQLITE_OK)
+                continue; // another connection is copying it
+            int& before = framesAtLastCopy[schema];
+            const bool idle = frames > 0 && frames == before;
+            if (idle || QFileInfo(logFile(schema)).size() >= LogSizeLimitBytes) {
+                if (sqlite3_wal_checkpoint_v2(db, name.constData(), SQLITE_CHECKPOINT_TRUNCATE, &frames,
+                                              nullptr) == SQLITE_OK)
+                    frames = 0;
+            }
+            before = frames;
+        }
+    }
+
+    QString logFile(const QString& schema) const
+    {
+        return (schema == QLatin1String("main") ? mainFile(dir)
+                                                : QDir(dir).filePath(schema + QStringLiteral(".sqlite"))) +
+               QStringLiteral("-wal");
     }
 };
 
@@ -45,7 +72,8 @@ sqlite3* openForCheckpoints(const QString& dir)
     };
     if (sqlite3_open_v2(mainFile(dir).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw fail(dir);
-    sqlite3_busy_timeout(db, 0);
+    // Only the truncating checkpoints wait; the passive ones never do.
+    sqlite3_busy_timeout(db, TruncateWaitMs);
     try {
         attachSchemas(db, dir);
         useCaseSensitiveLike(db);
@@ -80,13 +108,15 @@ public:
             if (!database->db) {
                 try {
                     database->db = openForCheckpoints(key);
+                    database->dir = key;
                 } catch (...) {
                     release(key, database);
                     throw;
                 }
             }
         }
-        return std::shared_ptr<void>(database.get(), [this, key, database](void*) { release(key, database); });
+        return std::shared_ptr<void>(database.get(),
+                                     [this, key, database](void*) { release(key, database); });
     }
 
 private:

@@ -12,6 +12,15 @@ namespace erp {
 // writer.
 constexpr int CheckpointIntervalMs = 500;
 
+// A log is copied, it does not shrink: it starts again from its beginning only when a writer finds
+// it wholly copied and no reader in it, which stations that read and write all the time never
+// leave. So a log that has grown past this size, or that got no commit since the last copy (an
+// idle station), is copied whole and truncated: that waits up to TruncateWaitMs for the writer and
+// the readers of the moment, and new writers wait for it meanwhile; it is tried again later when
+// they do not let it.
+constexpr qint64 LogSizeLimitBytes = 8 * 1024 * 1024;
+constexpr int TruncateWaitMs = 100;
+
 // Keeps the database in `databaseDir` checkpointed while the returned lease lives; the thread
 // closes its connection to the database with the last lease, and ends with the last database.
 // Throws ErpError when the database cannot be opened.

@@ -1,14 +1,17 @@
 #include "erp/BackgroundCheckpoints.h"
+#include "erp/ErpDatabase.h"
 #include "tests/support/TempErpDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -43,7 +46,8 @@ int linhasNoArquivo(const QString& arquivo, const char* sql)
 int arquivosAbertosEm(const QString& pasta)
 {
     int abertos = 0;
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
         abertos += fd.symLinkTarget().startsWith(QDir(pasta).canonicalPath());
     return abertos;
 }
@@ -60,8 +64,8 @@ TEST(BackgroundCheckpoints, commitsReachTheFilesWhileSessionsStayOpenAndStopWith
         QSqlQuery insert(db);
         ASSERT_TRUE(insert.exec(QStringLiteral(
             "insert into vorma_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao) values (77, 'x')")));
-        EXPECT_TRUE(aguardar([&] { return linhasNoArquivo(arquivo, contagem) == 1; },
-                             10 * erp::CheckpointIntervalMs))
+        EXPECT_TRUE(
+            aguardar([&] { return linhasNoArquivo(arquivo, contagem) == 1; }, 10 * erp::CheckpointIntervalMs))
             << "the committed row never reached the file";
         EXPECT_GT(arquivosAbertosEm(erp.dir()), 0);
         db.close();
@@ -69,6 +73,56 @@ TEST(BackgroundCheckpoints, commitsReachTheFilesWhileSessionsStayOpenAndStopWith
     QSqlDatabase::removeDatabase(QStringLiteral("checkpoints"));
     EXPECT_TRUE(aguardar([&] { return arquivosAbertosEm(erp.dir()) == 0; }, 10 * erp::CheckpointIntervalMs))
         << arquivosAbertosEm(erp.dir()) << " files of the database still open";
+}
+
+// A log that is written all the time (each copy ends behind the next commit) and read all the
+// time never starts again from its beginning: copied or not, it would grow for as long as the
+// stations run. It is truncated once it passes its size limit.
+TEST(BackgroundCheckpoints, aLogWrittenAndReadAllTheTimeIsTruncatedPastItsLimit)
+{
+    testsupport::TempErpDatabase erp;
+    const QString log = QDir(erp.dir()).filePath(QStringLiteral("vorma_pcp.sqlite-wal"));
+    std::atomic<bool> fim{false};
+    std::atomic<qint64> escrito{0};
+    const auto emLaco = [&](const QString& nome, const std::function<bool(QSqlDatabase&, int)>& passo) {
+        return std::thread([&, nome, passo] {
+            {
+                QSqlDatabase db = erp::openConnection(erp.dir(), nome);
+                for (int i = 1; !fim && passo(db, i); ++i)
+                    QThread::usleep(500);
+            }
+            QSqlDatabase::removeDatabase(nome);
+        });
+    };
+    const QString descricao(20000, u'x');
+    std::thread escritor = emLaco(QStringLiteral("escritor"), [&](QSqlDatabase& db, int id) {
+        QSqlQuery insert(db);
+        const bool ok = insert.exec(QStringLiteral("insert into vorma_pcp.motivo_segunda_via "
+                                                   "(id_motivo_segunda_via, descricao) values (%1, '%2')")
+                                        .arg(id)
+                                        .arg(descricao));
+        escrito += descricao.size();
+        return ok;
+    });
+    std::thread leitor = emLaco(QStringLiteral("leitor"), [](QSqlDatabase& db, int) {
+        QSqlQuery select(db);
+        return select.exec(QStringLiteral("select count(*) from vorma_pcp.motivo_segunda_via")) &&
+               select.next();
+    });
+
+    qint64 maior = 0;
+    bool truncado = false;
+    while (!truncado && escrito < 6 * erp::LogSizeLimitBytes) {
+        const qint64 tamanho = QFileInfo(log).size();
+        maior = std::max(maior, tamanho);
+        truncado = maior > erp::LogSizeLimitBytes && tamanho < erp::LogSizeLimitBytes / 2;
+        QThread::msleep(5);
+    }
+    fim = true;
+    escritor.join();
+    leitor.join();
+    EXPECT_TRUE(truncado) << "the log grew to " << maior << " bytes and never came back, after " << escrito
+                          << " bytes were written";
 }
 
 } // namespace
