@@ -84,10 +84,12 @@ sqlite3* openForCheckpoints(const QString& dir)
     return db;
 }
 
+int afterCommit(void*, sqlite3*, const char*, int logPages);
+
 class Checkpointer
 {
 public:
-    std::shared_ptr<void> hold(const QString& dir)
+    std::shared_ptr<void> hold(const QString& dir, sqlite3* session)
     {
         const QString key = QDir(dir).absolutePath();
         std::shared_ptr<Database> database;
@@ -115,11 +117,12 @@ public:
                 }
             }
         }
+        if (session)
+            sqlite3_wal_hook(session, afterCommit, nullptr);
         return std::shared_ptr<void>(database.get(),
                                      [this, key, database](void*) { release(key, database); });
     }
 
-private:
     void release(const QString& key, const std::shared_ptr<Database>& database)
     {
         {
@@ -132,11 +135,32 @@ private:
         wake.notify_one();
     }
 
+    void hurry()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (hurried)
+                return;
+            hurried = true;
+        }
+        wake.notify_one();
+    }
+
+private:
     void run()
     {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock lock(mutex);
+        Clock::time_point last = Clock::now();
         while (!databases.empty()) {
-            wake.wait_for(lock, std::chrono::milliseconds(CheckpointIntervalMs));
+            const Clock::time_point due =
+                last + std::chrono::milliseconds(hurried ? HurriedSpacingMs : CheckpointIntervalMs);
+            if (Clock::now() < due) {
+                wake.wait_until(lock, due); // or until hurried, or a database is gone
+                continue;
+            }
+            hurried = false;
+            last = Clock::now();
             std::vector<std::shared_ptr<Database>> now;
             for (const auto& [key, database] : databases)
                 now.push_back(database);
@@ -152,6 +176,7 @@ private:
     std::condition_variable wake;
     std::map<QString, std::shared_ptr<Database>> databases;
     bool running = false;
+    bool hurried = false;
 };
 
 // Never destroyed: sessions may close while the process exits.
@@ -161,11 +186,19 @@ Checkpointer& checkpointer()
     return *instance;
 }
 
+// Pages of the files' size, 4 KB.
+int afterCommit(void*, sqlite3*, const char*, int logPages)
+{
+    if (qint64(logPages) * 4096 >= LogSizeLimitBytes)
+        checkpointer().hurry();
+    return SQLITE_OK;
+}
+
 } // namespace
 
-std::shared_ptr<void> holdBackgroundCheckpoints(const QString& databaseDir)
+std::shared_ptr<void> holdBackgroundCheckpoints(const QString& databaseDir, sqlite3* session)
 {
-    return checkpointer().hold(databaseDir);
+    return checkpointer().hold(databaseDir, session);
 }
 
 } // namespace erp

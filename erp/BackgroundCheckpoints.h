@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+struct sqlite3;
+
 namespace erp {
 
 // Copies the write-ahead logs of the development databases that sessions hold open into their
@@ -20,10 +22,14 @@ constexpr int CheckpointIntervalMs = 500;
 // they do not let it.
 constexpr qint64 LogSizeLimitBytes = 8 * 1024 * 1024;
 constexpr int TruncateWaitMs = 100;
+// A commit that leaves a log past the limit brings the next round forward, to this long after the
+// last one at the earliest.
+constexpr int HurriedSpacingMs = 50;
 
 // Keeps the database in `databaseDir` checkpointed while the returned lease lives; the thread
 // closes its connection to the database with the last lease, and ends with the last database.
-// Throws ErpError when the database cannot be opened.
-std::shared_ptr<void> holdBackgroundCheckpoints(const QString& databaseDir);
+// The commits of `session`, when given, hurry the rounds (its write-ahead log hook; the automatic
+// checkpoints must be off). Throws ErpError when the database cannot be opened.
+std::shared_ptr<void> holdBackgroundCheckpoints(const QString& databaseDir, sqlite3* session = nullptr);
 
 } // namespace erp

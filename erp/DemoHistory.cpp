@@ -5,6 +5,7 @@
 #include "erp/ErpError.h"
 #include "erp/Packages.h"
 #include "erp/SqliteStatement.h"
+#include "erp/WriteTransaction.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,7 +24,6 @@ constexpr int kBoxesPerErrorPast = 20;
 constexpr int kRowsPerErrorToday = 10;
 constexpr int kDayStartSeconds = 5 * 3600;
 constexpr int kDaySpanSeconds = 18 * 3600;
-constexpr int kBusyTimeoutMs = 15000;
 constexpr double kSecondsPerDay = 86400.0;
 
 const char* const kProduced = "Gerado Lote Entrada";
@@ -124,7 +124,7 @@ public:
             sqlite3_close(db);
             throw ErpError(QStringLiteral("Cannot open %1: %2").arg(mainFile(dir), message));
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
         for (const QString& schema : schemaNames())
             execSql(db, QStringLiteral("ATTACH DATABASE '%1' AS %2")
                             .arg(QDir(dir).filePath(schema + QStringLiteral(".sqlite")).replace(u'\'', "''"),
@@ -648,7 +648,7 @@ void fillDemoHistory(const QString& databaseDir, const DemoHistory& history)
     // Pages of a year's rows stay in memory until the commit instead of spilling to the log early.
     execSql(db, QStringLiteral("PRAGMA vorma_pcp.cache_size = -262144"));
     const Plant plant = plantOf(db, items.front().company);
-    execSql(db, QStringLiteral("BEGIN"));
+    beginWriteTransaction(db);
     try {
         Writer writer(db, plant, ids);
         for (int d = 0; d < days; ++d) {

@@ -19,8 +19,6 @@
 namespace erp {
 namespace {
 
-constexpr int kBusyTimeoutMs = 15000;
-
 QString resourceText(const QString& path)
 {
     QFile file(path);
@@ -50,7 +48,7 @@ struct RawConnection
             sqlite3_close(db);
             throw ErpError(QStringLiteral("Cannot open %1: %2").arg(file, message));
         }
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
         try {
             useCaseSensitiveLike(db);
         } catch (...) {
@@ -90,7 +88,7 @@ void syncCommitsToTheLog(sqlite3* db)
 
 void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     useCaseSensitiveLike(db);
     observeStatements(db);
     attachSchemas(db, dir);
@@ -99,7 +97,7 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
     createSession(db, user, dir);
     // A commit never copies the log into the files: the background checkpoints do.
     sqlite3_wal_autocheckpoint(db, 0);
-    sessionOf(db).checkpoints = holdBackgroundCheckpoints(dir);
+    sessionOf(db).checkpoints = holdBackgroundCheckpoints(dir, db);
     registerPackageFunctions(db);
     createSessionObjects(db);
 }

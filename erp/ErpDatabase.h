@@ -8,6 +8,23 @@ struct sqlite3;
 
 namespace erp {
 
+// Several processes share a development database all day (stations, the ERP's screens, tools), so
+// every piece of code that opens or uses one keeps to these rules; none may answer "database is
+// locked" while another only holds the database for a while:
+// - every connection waits for the others on BusyTimeoutMs before anything else it does (attaching,
+//   the WAL switch, its session objects), the tools' own connections as well;
+// - a transaction that will write begins with beginWriteTransaction (erp/WriteTransaction.h), which
+//   holds the write locks from its start: a deferred BEGIN that reads first fails its first write at
+//   once when another connection committed meanwhile, and SQLite cannot wait that out;
+// - no statement outlives its call: rows are read whole and the statement reset or finalized before
+//   the next one (erp/OracleRows.h for tools on Qt's driver); a statement left on a row keeps its
+//   read snapshot, which fails a later write on the connection in the same way and holds the
+//   write-ahead log back;
+// - the write-ahead logs go back into the files on the background checkpoints, and are truncated
+//   past LogSizeLimitBytes or when idle (erp/BackgroundCheckpoints.h), so they stay small on a busy
+//   day.
+constexpr int BusyTimeoutMs = 15000;
+
 // The schemas of the ERP, one SQLite file each ("<schema>.sqlite"), attached under their names
 // to a connection opened on "main.sqlite".
 QStringList schemaNames();

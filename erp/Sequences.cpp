@@ -10,8 +10,6 @@
 namespace erp {
 namespace {
 
-constexpr int kBusyTimeoutMs = 15000;
-
 ErpError unknownSequence(const QString& name)
 {
     return ErpError(QStringLiteral("ORA-02289: sequence does not exist: %1").arg(name.trimmed().toUpper()));
@@ -28,7 +26,7 @@ SequenceSource::SequenceSource(const QString& mainFile)
         m_db = nullptr;
         throw ErpError(QStringLiteral("Cannot open the sequences of %1: %2").arg(mainFile, message));
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     try {
         useCaseSensitiveLike(m_db);
     } catch (...) {

@@ -29,8 +29,8 @@ QStringList lockStatements(sqlite3* db)
                                                  "AND name NOT LIKE 'sqlite%' LIMIT 1")
                                       .arg(quoted(name)));
         if (table.step())
-            locks.append(
-                QStringLiteral("DELETE FROM %1.%2 WHERE 0").arg(quoted(name), quoted(table.value(0).toString())));
+            locks.append(QStringLiteral("DELETE FROM %1.%2 WHERE 0")
+                             .arg(quoted(name), quoted(table.value(0).toString())));
     }
     return locks;
 }

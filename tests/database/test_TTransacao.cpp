@@ -61,10 +61,11 @@ int escreverDeFora(const QString& pasta, int id)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(erp::mainFile(pasta).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 15000);
+        sqlite3_busy_timeout(db, erp::BusyTimeoutMs);
         erp::attachSchemas(db, pasta);
-        rc = sqlite3_exec(db, QStringLiteral("insert into vorma_pcp.t_test (id) values (%1)").arg(id).toUtf8(),
-                          nullptr, nullptr, nullptr);
+        rc =
+            sqlite3_exec(db, QStringLiteral("insert into vorma_pcp.t_test (id) values (%1)").arg(id).toUtf8(),
+                         nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
     return rc;
