@@ -102,11 +102,12 @@ void prepararEstacao(QSqlDatabase db, int idParametroBalanca, const QString& est
                       {QStringLiteral("id_parametro_balanca"), idParametroBalanca}});
 }
 
-QList<int> criarPreEtiquetas(QSqlDatabase db, int idLinha, int quantidade)
+QList<int> criarPreEtiquetas(QSqlDatabase db, int idLinha, int quantidade, int primeiroId)
 {
     QList<int> ids;
     for (const erp::FreshPreLabel& preEtiqueta :
-         erp::createFreshPreLabels(db, idLinha, produtoModelo, pecasModelo, idLinha * 1000 + 1, quantidade))
+         erp::createFreshPreLabels(db, idLinha, produtoModelo, pecasModelo,
+                                   primeiroId > 0 ? primeiroId : idLinha * 1000 + 1, quantidade))
         ids.append(int(preEtiqueta.id));
     return ids;
 }

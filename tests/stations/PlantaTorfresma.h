@@ -21,8 +21,9 @@ int prepararLinhaTorfresma(QSqlDatabase db, int idLinha, quint16 porta);
 void prepararEstacao(QSqlDatabase db, int idParametroBalanca, const QString& estacao,
                      quint16 portaImpressora);
 
-// `quantidade` new pre-labels of the line's first product (6 pieces), not produced; their ids.
-QList<int> criarPreEtiquetas(QSqlDatabase db, int idLinha, int quantidade);
+// `quantidade` new pre-labels of the line's first product (6 pieces), not produced, with ids from
+// `primeiroId` (idLinha * 1000 + 1 when 0); their ids.
+QList<int> criarPreEtiquetas(QSqlDatabase db, int idLinha, int quantidade, int primeiroId = 0);
 
 // The conveyor text of a pre-label: its bar code followed by the gross weight in grams.
 QString textoEsteira(QSqlDatabase db, int idPreEtiqueta, int gramas);

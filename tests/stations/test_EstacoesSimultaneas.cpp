@@ -1,11 +1,8 @@
 // Three erp-host processes, each the station of its own Torfresma line, produce boxes at the same
 // time on one development database.
-#include "tests/stations/PlantaTorfresma.h"
+#include "tests/stations/LinhaEstacao.h"
 #include "tests/support/AguardarEventos.h"
-#include "tests/support/ClienteEsteira.h"
-#include "tests/support/PortaLivre.h"
 #include "tests/support/TempErpDatabase.h"
-#include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QMap>
 #include <QProcess>
@@ -25,19 +22,6 @@ const QString transacaoOk = QStringLiteral("200: Transação OK");
 const QString geradoLoteEntrada = QStringLiteral("Gerado Lote Entrada");
 constexpr int caixasPorLinha = 15;
 constexpr int gramas = 20800;
-
-struct LinhaEstacao
-{
-    int id = 0;
-    int ordem = 0;
-    QString estacao;
-    quint16 porta = 0;
-    QStringList textos;
-    QList<int> preEtiquetas;
-    std::unique_ptr<ZplPrinterSimulator> impressora = std::make_unique<ZplPrinterSimulator>();
-    std::unique_ptr<QProcess> host = std::make_unique<QProcess>();
-    std::unique_ptr<ClienteEsteira> esteira;
-};
 
 std::string texto(const QStringList& linhas)
 {
@@ -125,42 +109,15 @@ protected:
         for (int id : {1, 5, 6}) {
             auto& linha = linhas.emplace_back();
             linha.id = id;
-            linha.estacao = QStringLiteral("ESTACAO-LINHA-%1").arg(id);
-            linha.porta = portaLivre();
-            ASSERT_TRUE(linha.impressora->start()) << linha.impressora->errorString().toStdString();
-            linha.ordem = planta::prepararLinhaTorfresma(db, id, linha.porta);
-            planta::prepararEstacao(db, 10 + id, linha.estacao, linha.impressora->port());
-            linha.preEtiquetas = planta::criarPreEtiquetas(db, id, caixasPorLinha);
-            for (int preEtiqueta : linha.preEtiquetas)
-                linha.textos.append(planta::textoEsteira(db, preEtiqueta, gramas));
-            linha.esteira = std::make_unique<ClienteEsteira>(linha.porta, linha.textos, transacaoOk);
+            ASSERT_TRUE(linha.preparar(db, caixasPorLinha, 0, gramas, transacaoOk))
+                << linha.impressora->errorString().toStdString();
         }
     }
 
     void TearDown() override
     {
-        for (auto& linha : linhas) {
-            if (linha.host->state() != QProcess::NotRunning) {
-                linha.host->terminate();
-                if (!linha.host->waitForFinished(30000))
-                    linha.host->kill();
-            }
-        }
-    }
-
-    void iniciarEstacao(LinhaEstacao& linha)
-    {
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The development database has no role password; that warning would repeat for every connection.
-        ambiente.insert(QStringLiteral("QT_LOGGING_RULES"),
-                        QStringLiteral("*.debug=false\n*.info=false\ndatabase.session.warning=false"));
-        linha.host->setProcessEnvironment(ambiente);
-        linha.host->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        linha.host->start(QStringLiteral(ERP_HOST_PATH),
-                          {QStringLiteral("--database"), erp.dir(), QStringLiteral("--station"),
-                           linha.estacao, QStringLiteral("--line"), QString::number(linha.id),
-                           QStringLiteral("--start"), QStringLiteral("--modeless")});
+        for (auto& linha : linhas)
+            linha.encerrar();
     }
 
     bool todas(const std::function<bool(const LinhaEstacao&)>& condicao) const
@@ -175,11 +132,11 @@ protected:
 TEST_F(EstacoesSimultaneas, threeTorfresmaLinesProduceAtOnce_everyBoxOnceWithItsOwnNumberRowsAndLabel)
 {
     for (auto& linha : linhas) {
-        iniciarEstacao(linha);
+        linha.iniciar(erp.dir());
         ASSERT_TRUE(linha.host->waitForStarted()) << linha.host->errorString().toStdString();
         linha.esteira->conectar();
     }
-    const auto parou = [](const LinhaEstacao& l) { return l.host->state() == QProcess::NotRunning; };
+    const auto parou = [](const LinhaEstacao& l) { return l.parou(); };
     ASSERT_TRUE(aguardarEventos(
         [&] {
             return todas([](auto& l) { return l.esteira->conectado(); }) ||

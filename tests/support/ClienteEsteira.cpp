@@ -33,7 +33,7 @@ void ClienteEsteira::iniciar()
 
 void ClienteEsteira::enviarProximo()
 {
-    if (terminou())
+    if (terminou() || parado)
         return;
     enviado.start();
     socket.write(ParaWindows1252(textos.at(recebidas.size())));
@@ -49,6 +49,7 @@ void ClienteEsteira::ler()
     }
     if (recebido == esperada) {
         tempos.push_back(double(enviado.nsecsElapsed()) / 1e6);
+        enviado.invalidate();
         recebidas.append(DeWindows1252(recebido));
         recebido.clear();
         enviarProximo();

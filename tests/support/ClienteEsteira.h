@@ -19,8 +19,15 @@ public:
     void conectar();
     bool conectado() const { return socket.state() == QAbstractSocket::ConnectedState; }
     void iniciar();
-    // Every text answered as expected, or a different reply.
-    bool terminou() const { return falhou || recebidas.size() == textos.size(); }
+    // Sends no further text: the run ends with the reply to the one under way.
+    void parar() { parado = true; }
+    // Every text answered as expected, or stopped and the last text answered, or a different reply.
+    bool terminou() const
+    {
+        return falhou || recebidas.size() == textos.size() || (parado && !enviado.isValid());
+    }
+    // A reply other than the expected one, or the station closed the connection.
+    bool falhouAlguma() const { return falhou; }
     // One per text sent, in order; the last may be a different reply, as far as it arrived.
     const QStringList& respostas() const { return recebidas; }
     // Milliseconds from sending each text to its expected reply, in order.
@@ -36,7 +43,8 @@ private:
     QByteArray recebido;
     QStringList recebidas;
     bool falhou = false;
-    QElapsedTimer enviado;
+    bool parado = false;
+    QElapsedTimer enviado; // valid while a text waits for its reply
     std::vector<double> tempos;
     QTcpSocket socket;
 };
