@@ -45,6 +45,8 @@ public:
 
     // Wall time the history took to write; 0 without one.
     double segundosHistoria() const { return segundosPreenchimento; }
+    // The development database's folder.
+    QString pastaBanco() const { return planta.erp.dir(); }
     // Rows of the tables the station reads and writes most, and today's log rows of line 1.
     std::vector<std::pair<QString, qint64>> linhasDasTabelas();
 

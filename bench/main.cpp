@@ -2,16 +2,19 @@
 // turns on the Torfresma line of a fresh demo plant. Prints the figures beside their goals;
 // nothing here fails on a figure.
 //
-//   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--history DAYS]
-//                 [--benchmark_... flags]
+//   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--screens-boxes N]
+//                 [--history DAYS] [--benchmark_... flags]
 //
 // --boxes: the long run (label wait on completion); --polling-boxes: each of the two short runs
 // that set that wait beside the 100 ms polling one; --history: the long run, statements and idle
 // station on a fresh plant and on one with DAYS past days of production, side by side (instead
-// of the short runs).
+// of the short runs); --screens-boxes: each of the two runs alone and beside four ERP readers and
+// one writer (0: neither).
 #include "bench/Figures.h"
+#include "bench/LargestLog.h"
 #include "bench/TorfresmaBench.h"
 #include "station/TThreadLeitura.h"
+#include "tests/support/ErpScreenLoad.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -46,6 +49,7 @@ struct Options
     int boxes = 1000;
     int pollingBoxes = 50;
     int idleSeconds = 10;
+    int screensBoxes = 500;
     int historyDays = -1; // none
 };
 
@@ -59,6 +63,8 @@ Options parse(int argc, char** argv)
             options.pollingBoxes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--idle-seconds") == 0)
             options.idleSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--screens-boxes") == 0)
+            options.screensBoxes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--history") == 0)
             options.historyDays = std::atoi(argv[++i]);
     }
@@ -132,6 +138,7 @@ struct PlantRun
     double idleCpu = 0;
     double fillSeconds = 0;
     std::vector<std::pair<QString, qint64>> rows;
+    double largestLogMb = 0;
 };
 
 PlantRun runPlant(const Options& options, const std::optional<erp::DemoHistory>& history,
@@ -152,7 +159,11 @@ PlantRun runPlant(const Options& options, const std::optional<erp::DemoHistory>&
         return run;
     run.started = true;
     bench.produzir(warmUp);
-    run.turns = bench.produzir(options.boxes);
+    {
+        const LargestLog log(bench.pastaBanco());
+        run.turns = bench.produzir(options.boxes);
+        run.largestLogMb = log.megabytes();
+    }
     run.commands = bench.contarComandos(counted);
     std::printf("station%s: idle for %d s...\n", plant.toUtf8().constData(), options.idleSeconds);
     std::fflush(stdout);
@@ -165,6 +176,58 @@ double perBox(const QMap<QString, int>& byThread, int boxes)
     return boxes > 0 ? double(total(byThread)) / boxes : 0;
 }
 
+Figure largestLog(const PlantRun& run)
+{
+    return {QStringLiteral("largest write-ahead log during the run"),
+            run.largestLogMb,
+            QStringLiteral("MB"),
+            QStringLiteral("< 64"),
+            false,
+            64};
+}
+
+// The same turns on a fresh plant alone and beside the ERP's screens: four processes reading and
+// one writing on the same database.
+void screensFigures(FigureTable& table, const Options& options)
+{
+    if (options.screensBoxes <= 0)
+        return;
+    const QString erpDb = QCoreApplication::applicationDirPath() + QStringLiteral("/erp-db");
+    double alone = 0;
+    for (const bool loaded : {false, true}) {
+        const QString mode =
+            loaded ? QStringLiteral("beside 4 ERP readers and 1 writer") : QStringLiteral("alone, same run");
+        std::printf("station: %d boxes, %s...\n", options.screensBoxes, mode.toUtf8().constData());
+        std::fflush(stdout);
+        BancadaTorfresma bench(3 + options.screensBoxes);
+        if (!bench.iniciar()) {
+            table.note(QStringLiteral("the station did not start %1").arg(mode));
+            continue;
+        }
+        bench.produzir(3);
+        ErpScreenLoad load(erpDb, bench.pastaBanco(), loaded ? 4 : 0, loaded ? 1 : 0);
+        const LargestLog log(bench.pastaBanco());
+        load.start();
+        const TurnosMedidos turns = bench.produzir(options.screensBoxes);
+        load.stop();
+        table.add({mode + QStringLiteral(": largest write-ahead log"), log.megabytes(), QStringLiteral("MB"),
+                   QStringLiteral("< 64"), false, 64});
+        addTurns(table, mode, turns);
+        const double rate = turns.segundos > 0 ? turns.caixas / turns.segundos : 0;
+        if (!loaded) {
+            alone = rate;
+            continue;
+        }
+        table.add({QStringLiteral("throughput beside the screens / alone"), alone > 0 ? rate / alone : 0,
+                   QStringLiteral("x"), QStringLiteral(">= 0.5"), true, 0.5});
+        const QStringList failures = load.failures();
+        table.note(QStringLiteral("ERP screens: %1 erp-db runs, %2 failed or locked%3")
+                       .arg(load.runs())
+                       .arg(failures.size())
+                       .arg(failures.isEmpty() ? QString() : QStringLiteral(", first: ") + failures.first()));
+    }
+}
+
 void stationFigures(FigureTable& table, const Options& options)
 {
     const PlantRun run = runPlant(options, std::nullopt, QString());
@@ -173,6 +236,7 @@ void stationFigures(FigureTable& table, const Options& options)
         return;
     }
     addTurns(table, QStringLiteral("wait on completion"), run.turns);
+    table.add(largestLog(run));
     const ComandosContados& commands = run.commands;
     if (commands.caixas > 0) {
         table.add(QStringLiteral("statements sent per box"), perBox(commands.enviados, commands.caixas),
@@ -207,6 +271,7 @@ void stationFigures(FigureTable& table, const Options& options)
         }
     }
     TThreadLeitura::SetEsperaEtiqueta(Espera::Conclusao);
+    screensFigures(table, options);
 }
 
 // A plant's turns, statements and idle station, named without the plant.
@@ -219,6 +284,7 @@ std::vector<Figure> plantFigures(const PlantRun& run)
                             perBox(run.commands.sqlite, run.commands.caixas), QStringLiteral("stmts")));
     figures.push_back({QStringLiteral("idle station CPU"), run.idleCpu, QStringLiteral("% core"),
                        QStringLiteral("< 1"), false, 1});
+    figures.push_back(largestLog(run));
     return figures;
 }
 
