@@ -11,10 +11,10 @@
 // of the short runs); --screens-boxes: each of the two runs alone and beside four ERP readers and
 // one writer (0: neither).
 #include "bench/Figures.h"
-#include "bench/LargestLog.h"
 #include "bench/TorfresmaBench.h"
 #include "station/TThreadLeitura.h"
 #include "tests/support/ErpScreenLoad.h"
+#include "tests/support/LargestLog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

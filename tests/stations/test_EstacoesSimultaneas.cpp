@@ -1,8 +1,7 @@
 // Three erp-host processes, each the station of its own Torfresma line, produce boxes at the same
 // time on one development database.
-#include "tests/stations/LinhaEstacao.h"
+#include "tests/stations/TresLinhasTorfresma.h"
 #include "tests/support/AguardarEventos.h"
-#include "tests/support/TempErpDatabase.h"
 
 #include <QMap>
 #include <QProcess>
@@ -18,7 +17,6 @@
 
 namespace {
 
-const QString transacaoOk = QStringLiteral("200: Transação OK");
 const QString geradoLoteEntrada = QStringLiteral("Gerado Lote Entrada");
 constexpr int caixasPorLinha = 15;
 constexpr int gramas = 20800;
@@ -99,63 +97,26 @@ std::vector<Log> lerLogs(QSqlDatabase db)
     return logs;
 }
 
-class EstacoesSimultaneas : public ::testing::Test
+class EstacoesSimultaneas : public TresLinhasTorfresma
 {
 protected:
     void SetUp() override
     {
-        QSqlDatabase db = erp.open(QStringLiteral("preparo"));
-        linhas.reserve(3);
-        for (int id : {1, 5, 6}) {
-            auto& linha = linhas.emplace_back();
-            linha.id = id;
-            ASSERT_TRUE(linha.preparar(db, caixasPorLinha, 0, gramas, transacaoOk))
-                << linha.impressora->errorString().toStdString();
-        }
+        prepararLinhas(
+            caixasPorLinha, [](int) { return 0; }, gramas);
     }
-
-    void TearDown() override
-    {
-        for (auto& linha : linhas)
-            linha.encerrar();
-    }
-
-    bool todas(const std::function<bool(const LinhaEstacao&)>& condicao) const
-    {
-        return std::all_of(linhas.begin(), linhas.end(), condicao);
-    }
-
-    testsupport::TempErpDatabase erp{testsupport::TempErpDatabase::DemoPlant};
-    std::vector<LinhaEstacao> linhas;
 };
 
 TEST_F(EstacoesSimultaneas, threeTorfresmaLinesProduceAtOnce_everyBoxOnceWithItsOwnNumberRowsAndLabel)
 {
-    for (auto& linha : linhas) {
-        linha.iniciar(erp.dir());
-        ASSERT_TRUE(linha.host->waitForStarted()) << linha.host->errorString().toStdString();
-        linha.esteira->conectar();
-    }
-    const auto parou = [](const LinhaEstacao& l) { return l.parou(); };
-    ASSERT_TRUE(aguardarEventos(
-        [&] {
-            return todas([](auto& l) { return l.esteira->conectado(); }) ||
-                   std::any_of(linhas.begin(), linhas.end(), parou);
-        },
-        30000));
-    ASSERT_TRUE(todas([](auto& l) { return l.esteira->conectado(); }))
-        << "a station ended before it listened";
+    ASSERT_TRUE(iniciarEstacoes());
 
     for (auto& linha : linhas)
         linha.esteira->iniciar();
     ASSERT_TRUE(aguardarEventos(
-        [&] {
-            return todas([](auto& l) { return l.esteira->terminou(); }) ||
-                   std::any_of(linhas.begin(), linhas.end(), parou);
-        },
-        45000))
+        [&] { return todas([](auto& l) { return l.esteira->terminou(); }) || algumaParou(); }, 45000))
         << "the stations did not answer every box in time";
-    ASSERT_FALSE(std::any_of(linhas.begin(), linhas.end(), parou)) << "a station ended while producing";
+    ASSERT_FALSE(algumaParou()) << "a station ended while producing";
     for (const auto& linha : linhas) {
         SCOPED_TRACE(linha.estacao.toStdString());
         EXPECT_EQ(texto(linha.esteira->respostas()), texto(QStringList(caixasPorLinha, transacaoOk)));

@@ -1,4 +1,4 @@
-#include "bench/LargestLog.h"
+#include "tests/support/LargestLog.h"
 
 #include <QDir>
 #include <QFileInfo>
