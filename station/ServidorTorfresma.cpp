@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <stdexcept>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcConveyor, "station.conveyor")
 
@@ -34,18 +35,26 @@ ServidorTorfresma::ServidorTorfresma(ReceiveQueue& recebido, const QString& allo
         QHostAddress literal;
         if (literal.setAddress(hostPermitido))
             permitidos.append(literal);
-        else
+        else {
+            resolvendo = true;
             QHostInfo::lookupHost(hostPermitido, this, &ServidorTorfresma::hostResolvido);
+        }
     }
     connect(servidor, &QTcpServer::newConnection, this, &ServidorTorfresma::aceitarConexoes);
 }
 
 void ServidorTorfresma::hostResolvido(const QHostInfo& info)
 {
+    resolvendo = false;
     permitidos = info.addresses();
     if (permitidos.isEmpty())
         qCWarning(lcConveyor) << "allowed conveyor host" << hostPermitido
                               << "does not resolve; every peer is refused";
+    // A conveyor that connected before the answer is judged now, not refused for the wait.
+    const QList<QPointer<QTcpSocket>> aguardando = std::exchange(aguardandoResolucao, {});
+    for (const QPointer<QTcpSocket>& socket : aguardando)
+        if (socket)
+            atender(socket);
 }
 
 ServidorTorfresma::~ServidorTorfresma()
@@ -72,6 +81,12 @@ void ServidorTorfresma::Fechar()
         }
     }
     clientes.clear();
+    for (const QPointer<QTcpSocket>& cliente : std::exchange(aguardandoResolucao, {})) {
+        if (cliente) {
+            cliente->abort();
+            cliente->deleteLater();
+        }
+    }
 }
 
 bool ServidorTorfresma::Ativo() const
@@ -111,24 +126,36 @@ bool ServidorTorfresma::pontaPermitida(const QHostAddress& ponta) const
 void ServidorTorfresma::aceitarConexoes()
 {
     while (QTcpSocket* socket = servidor->nextPendingConnection()) {
-        if (!pontaPermitida(socket->peerAddress())) {
-            const QString endereco = textoEndereco(socket->peerAddress());
-            qCWarning(lcConveyor) << "refused conveyor connection from" << endereco << "(allowed host"
-                                  << hostPermitido << ")";
-            socket->abort();
-            socket->deleteLater();
-            emit pontaRecusada(endereco);
-            continue;
-        }
-        clientes.removeAll(nullptr);
-        clientes.append(socket);
-        auto* leitor = new SocketMessageReader(*socket, MessageRule::Torfresma, quietMs, socket);
-        connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
-            recebido.Push(texto);
-            emit textoRecebido(texto);
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        // Errors after the connection raise nothing; a lost client drops out of the list.
-        connect(socket, &QTcpSocket::errorOccurred, this, [](QAbstractSocket::SocketError) {});
+        if (resolvendo)
+            aguardandoResolucao.append(socket);
+        else
+            atender(socket);
     }
+}
+
+void ServidorTorfresma::atender(QTcpSocket* socket)
+{
+    if (!pontaPermitida(socket->peerAddress())) {
+        const QString endereco = textoEndereco(socket->peerAddress());
+        qCWarning(lcConveyor) << "refused conveyor connection from" << endereco << "(allowed host"
+                              << hostPermitido << ")";
+        socket->abort();
+        socket->deleteLater();
+        emit pontaRecusada(endereco);
+        return;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) { // gone while its host was looked up
+        socket->deleteLater();
+        return;
+    }
+    clientes.removeAll(nullptr);
+    clientes.append(socket);
+    auto* leitor = new SocketMessageReader(*socket, MessageRule::Torfresma, quietMs, socket);
+    connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
+        recebido.Push(texto);
+        emit textoRecebido(texto);
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Errors after the connection raise nothing; a lost client drops out of the list.
+    connect(socket, &QTcpSocket::errorOccurred, this, [](QAbstractSocket::SocketError) {});
 }

@@ -23,7 +23,8 @@ class ServidorTorfresma : public QObject
 public:
     // allowedHost: the line's host_automatizacao; empty accepts any peer. quietMs: how long an
     // incomplete text may wait for more bytes before it is taken as it stands.
-    ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs, QObject* parent = nullptr);
+    ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
+                      QObject* parent = nullptr);
     ~ServidorTorfresma() override;
 
     // Listens on every interface; throws std::runtime_error with the socket's error text.
@@ -42,6 +43,7 @@ signals:
 
 private:
     void aceitarConexoes();
+    void atender(QTcpSocket* socket);
     void hostResolvido(const QHostInfo& info);
     bool pontaPermitida(const QHostAddress& ponta) const;
 
@@ -49,6 +51,8 @@ private:
     QString hostPermitido;
     QList<QHostAddress> permitidos;
     bool restringir = false;
+    bool resolvendo = false;                         // the allowed host's look-up is under way
+    QList<QPointer<QTcpSocket>> aguardandoResolucao; // peers that came meanwhile
     int quietMs;
     QTcpServer* servidor;
     QList<QPointer<QTcpSocket>> clientes;

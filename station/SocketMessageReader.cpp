@@ -14,6 +14,10 @@ SocketMessageReader::SocketMessageReader(QAbstractSocket& socket, MessageRule ru
     connect(quiet, &QTimer::timeout, this, &SocketMessageReader::flush);
     connect(&socket, &QIODevice::readyRead, this, &SocketMessageReader::read);
     connect(&socket, &QAbstractSocket::disconnected, this, &SocketMessageReader::flush);
+    // Bytes that came before the reader (a peer held until its host was looked up) are read once
+    // the caller has connected to the messages.
+    if (socket.bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &SocketMessageReader::read, Qt::QueuedConnection);
 }
 
 void SocketMessageReader::read()
