@@ -2,7 +2,10 @@
 
 #include "dialogs/U_MensagemPadrao.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOperator)
 
 namespace {
 
@@ -38,6 +41,12 @@ QMessageBox::Icon iconOf(MessageRequest::Kind kind)
 
 int QtMessagePresenter::present(const MessageRequest& request)
 {
+    if (OperatorAbsent()) {
+        qCWarning(lcOperator).noquote() << "message answered as dismissed, nobody to answer it:"
+                                        << (request.caption.isEmpty() ? QString() : request.caption + u':')
+                                        << request.text;
+        return DismissedResult(request);
+    }
     if (request.kind == MessageRequest::Kind::Standard) {
         TF_MensagemPadrao form;
         form.Preparar(request.text, request.fontSize, request.errorSound);
@@ -51,5 +60,5 @@ int QtMessagePresenter::present(const MessageRequest& request)
     showModal(box);
     if (QAbstractButton* clicked = box.clickedButton())
         return resultOf(box.standardButton(clicked));
-    return confirmation ? MessageRequest::No : MessageRequest::Ok;
+    return DismissedResult(request);
 }

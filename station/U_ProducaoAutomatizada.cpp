@@ -489,6 +489,15 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
     // A new thread would find the PLC down and stop the station; the current one reconnects.
     if (threadAtual && threadAtual->EmQuedaPLC())
         return;
+    // Inside a message box's event loop the old thread may wait for that box: the renewal, which
+    // waits for the old thread, comes once the box is answered.
+    if (OpenMessageBoxes() > 0) {
+        QTimer::singleShot(1000, this, GuardedSlot([this] {
+                               if (btnInicio->text() == CaptionParar)
+                                   TimerThreadTimer();
+                           }));
+        return;
+    }
     btnInicioClick();
     btnInicioClick();
 }
@@ -591,10 +600,15 @@ void TF_ProducaoAutomatizada::aguardarThreadsEncerradas()
 {
     auto lista = std::move(threadsEncerradas);
     threadsEncerradas.clear();
+    if (lista.empty())
+        return;
+    // A stopping thread's messages find nobody to wait for: each is answered as dismissed.
+    DismissMessages();
     for (auto& thread : lista) {
         thread->Terminate();
         thread->WaitFor();
     }
+    ResumeMessages();
 }
 
 void TF_ProducaoAutomatizada::encerrarThreads()
@@ -623,6 +637,15 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event)
     if (iniciando) {
         fechamentoPedido = true;
         event->ignore();
+        return;
+    }
+    // Closed from inside a message box's event loop (a signal, the host closing every window):
+    // the box is dismissed and the close comes once its loop has ended, since the thread may wait
+    // for that box.
+    if (OpenMessageBoxes() > 0) {
+        DismissMessages();
+        event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     Guarded([this] { FormClose(); });

@@ -3,7 +3,9 @@
 #include "runtime/TThread.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,5 +131,67 @@ INSTANTIATE_TEST_SUITE_P(
                               QMessageBox::Yes | QMessageBox::No, MessageRequest::Yes},
                       BoxCase{MessageRequest::Kind::Confirmation, QMessageBox::No, QMessageBox::Question,
                               QMessageBox::Yes | QMessageBox::No, MessageRequest::No}));
+
+// The boxes of the Qt presenter itself, on the offscreen platform.
+class OperatorAbsence : public ::testing::Test
+{
+protected:
+    OperatorAbsence() { SetMessagePresenter(std::make_shared<QtMessagePresenter>()); }
+    ~OperatorAbsence() override
+    {
+        ResumeMessages();
+        qputenv("VORMA_HEADLESS", "0");
+        SetMessagePresenter(nullptr);
+    }
+};
+
+// Nobody at the screen: every message is answered as dismissed at once, a question with No.
+TEST_F(OperatorAbsence, withoutADisplayEveryMessageIsAnsweredAsDismissedAtOnce)
+{
+    qputenv("VORMA_HEADLESS", "1");
+    MessageRequest aviso;
+    aviso.kind = MessageRequest::Kind::Standard;
+    aviso.text = QStringLiteral("Problemas ao abrir conexão com a porta");
+    MessageRequest pergunta;
+    pergunta.kind = MessageRequest::Kind::Confirmation;
+    pergunta.text = QStringLiteral("Continuar?");
+    PresentingThread thread(aviso);
+    thread.Start();
+    EXPECT_TRUE(thread.WaitFor(5000)) << "the worker waits for an answer nobody can give";
+    EXPECT_EQ(thread.result, MessageRequest::Ok);
+    EXPECT_EQ(PresentMessage(pergunta), MessageRequest::No);
+    EXPECT_EQ(OpenMessageBoxes(), 0);
+}
+
+// A stop dismisses the box a worker waits on, and answers the worker's next messages at once.
+TEST_F(OperatorAbsence, dismissingClosesTheOpenBoxAndAnswersLaterMessagesAtOnce)
+{
+    MessageRequest aviso;
+    aviso.kind = MessageRequest::Kind::Warning;
+    aviso.text = QStringLiteral("Impressora sem comunicação");
+    // From inside the box's loop, as a signal handler or the renewal timer would run.
+    bool aberta = false;
+    QTimer sonda;
+    sonda.setInterval(20);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (OpenMessageBoxes() > 0) {
+            aberta = true;
+            DismissMessages();
+        }
+    });
+    sonda.start();
+    PresentingThread primeira(aviso);
+    primeira.Start();
+    EXPECT_TRUE(primeira.WaitFor(5000)) << "the box was not dismissed";
+    sonda.stop();
+    EXPECT_TRUE(aberta) << "the worker's box was never open";
+    EXPECT_EQ(primeira.result, MessageRequest::Ok);
+
+    PresentingThread segunda(aviso);
+    segunda.Start();
+    EXPECT_TRUE(segunda.WaitFor(5000));
+    EXPECT_EQ(segunda.result, MessageRequest::Ok);
+    EXPECT_EQ(OpenMessageBoxes(), 0);
+}
 
 } // namespace

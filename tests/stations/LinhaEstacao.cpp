@@ -21,12 +21,14 @@ bool LinhaEstacao::preparar(QSqlDatabase db, int caixas, int primeiraPreEtiqueta
 
 void LinhaEstacao::iniciar(const QString& pastaBanco, bool guardarSaida)
 {
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment processo = QProcessEnvironment::systemEnvironment();
+    processo.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The development database has no role password; that warning would repeat for every connection.
-    ambiente.insert(QStringLiteral("QT_LOGGING_RULES"),
+    processo.insert(QStringLiteral("QT_LOGGING_RULES"),
                     QStringLiteral("*.debug=false\n*.info=false\ndatabase.session.warning=false"));
-    host->setProcessEnvironment(ambiente);
+    for (const QString& variavel : ambiente)
+        processo.insert(variavel.section(u'=', 0, 0), variavel.section(u'=', 1));
+    host->setProcessEnvironment(processo);
     host->setProcessChannelMode(guardarSaida ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
     host->start(QStringLiteral(ERP_HOST_PATH),
                 {QStringLiteral("--database"), pastaBanco, QStringLiteral("--station"), estacao,

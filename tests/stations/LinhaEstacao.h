@@ -23,6 +23,7 @@ struct LinhaEstacao
     std::unique_ptr<ZplPrinterSimulator> impressora = std::make_unique<ZplPrinterSimulator>();
     std::unique_ptr<QProcess> host = std::make_unique<QProcess>();
     std::unique_ptr<ClienteEsteira> esteira;
+    QStringList ambiente; // more "NAME=value" for erp-host
 
     // The line and its station on the database (line `id`, station parameters `10 + id`), with
     // `caixas` pre-labels from `primeiraPreEtiqueta` and their conveyor texts of `gramas`; false

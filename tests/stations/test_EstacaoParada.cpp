@@ -1,0 +1,98 @@
+// A station whose printer refuses every label: with an operator's box open it still stops at once,
+// and with nobody at the screen the box is logged and answered instead of waiting.
+#include "tests/stations/LinhaEstacao.h"
+#include "tests/support/AguardarEventos.h"
+#include "tests/support/TempErpDatabase.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EstacaoParada : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSqlDatabase db = erp.open(QStringLiteral("preparo"));
+        linha.id = 1;
+        ASSERT_TRUE(linha.preparar(db, 3, 0, 20800, QStringLiteral("200: Transação OK")))
+            << linha.impressora->errorString().toStdString();
+        linha.impressora->stop(); // nothing listens on the printer's port any more
+    }
+
+    void TearDown() override { linha.encerrar(); }
+
+    // Starts the station and sends it the first box.
+    void produzirUmaCaixa()
+    {
+        linha.iniciar(erp.dir(), true);
+        ASSERT_TRUE(linha.host->waitForStarted());
+        linha.esteira->conectar();
+        ASSERT_TRUE(aguardarEventos([&] { return linha.esteira->conectado() || linha.parou(); }, 30000));
+        ASSERT_FALSE(linha.parou()) << linha.host->readAll().toStdString();
+        linha.esteira->iniciar();
+    }
+
+    int caixas()
+    {
+        QSqlQuery contagem(verificacao);
+        return contagem.exec(QStringLiteral("select count(*) from vorma_pcp.producao_automatica where "
+                                            "id_pre_etiqueta >= 1001 and id_lote_entrada is not null")) &&
+                       contagem.next()
+                   ? contagem.value(0).toInt()
+                   : -1;
+    }
+
+    // SIGTERM; the milliseconds the process took to end, or -1 when it had not after 10 s.
+    qint64 terminar()
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        linha.host->terminate();
+        const bool terminou = aguardarEventos([&] { return linha.parou(); }, 10000);
+        return terminou ? relogio.elapsed() : -1;
+    }
+
+    testsupport::TempErpDatabase erp{testsupport::TempErpDatabase::DemoPlant};
+    QSqlDatabase verificacao = erp.open(QStringLiteral("verificacao"));
+    LinhaEstacao linha;
+};
+
+// Shown boxes (the platform is offscreen, but the setting asks for them): the box of the failed
+// label waits for the operator, and SIGTERM closes it as dismissed and ends the station.
+TEST_F(EstacaoParada, sigtermWithTheLabelFailureBoxOpenEndsTheStationWithinThreeSeconds)
+{
+    linha.ambiente = {QStringLiteral("VORMA_HEADLESS=0")};
+    produzirUmaCaixa();
+    ASSERT_TRUE(aguardarEventos([&] { return caixas() == 1 || linha.parou(); }, 20000)) << "no box record logged";
+    // The label job tries its printer, then asks the operator.
+    aguardarEventos([] { return false; }, 1500);
+    EXPECT_TRUE(linha.esteira->respostas().isEmpty()) << "the box waits for the operator's answer";
+    const qint64 ms = terminar();
+    EXPECT_GE(ms, 0) << "the station did not end on SIGTERM";
+    EXPECT_LE(ms, 3000);
+    if (ms >= 0) {
+        EXPECT_EQ(linha.host->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(linha.host->exitCode(), 0);
+    }
+}
+
+// Nobody at the screen: the message is logged with its category and answered at once, so the
+// conveyor hears back and the station stops on SIGTERM.
+TEST_F(EstacaoParada, withoutADisplayTheLabelFailureIsLoggedAndTheConveyorAnswered)
+{
+    produzirUmaCaixa();
+    ASSERT_TRUE(
+        aguardarEventos([&] { return !linha.esteira->respostas().isEmpty() || linha.parou(); }, 20000))
+        << "the conveyor never heard back";
+    EXPECT_FALSE(linha.parou());
+    const qint64 ms = terminar();
+    EXPECT_GE(ms, 0) << "the station did not end on SIGTERM";
+    EXPECT_LE(ms, 3000);
+    const QString saida = QString::fromUtf8(linha.host->readAll());
+    EXPECT_TRUE(saida.contains(QLatin1String("dialogs.operator"))) << saida.toStdString();
+}
+
+} // namespace
