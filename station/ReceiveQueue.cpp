@@ -14,11 +14,13 @@ void ReceiveQueue::Push(const QString& text)
     changed.notify_all();
 }
 
-void ReceiveQueue::Clear()
+qsizetype ReceiveQueue::Clear()
 {
     std::lock_guard lock(mutex);
+    const auto dropped = qsizetype(texts.size());
     texts.clear();
     chars = 0;
+    return dropped;
 }
 
 bool ReceiveQueue::IsEmpty() const

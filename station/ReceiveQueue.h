@@ -18,7 +18,8 @@ public:
     explicit ReceiveQueue(qsizetype limitChars = 0) : limitChars(limitChars) {}
 
     void Push(const QString& text);
-    void Clear();
+    // Drops every text waiting; how many there were.
+    qsizetype Clear();
     bool IsEmpty() const;
 
     // Blocks until a text is there and takes it, or returns nothing once stopRequested holds or

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,6 +28,8 @@
 #include <algorithm>
 
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
+
+Q_DECLARE_LOGGING_CATEGORY(lcConveyor)
 
 namespace {
 
@@ -454,6 +457,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         btnInicio->setText(CaptionParar);
         pintarPainel(pnInicio, QColor(CorVermelha, 0, 0));
         TimerThread->start(intervaloRenovacao);
+        descartarMensagens();
         if (threadAtual) {
             threadAtual->LimparDadosCiclo();
             const QVariant rendimento = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
@@ -479,9 +483,23 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
             }
             threadsEncerradas.push_back(std::move(threadAtual));
         }
+        descartarMensagens();
     }
     DBLookupComboBox1->setEnabled(!Iniciar);
     cxDateEdit1->setEnabled(!Iniciar);
+}
+
+void TF_ProducaoAutomatizada::descartarMensagens()
+{
+    // Texts of a connection the stop closed: their conveyor gets no reply to them, and a box made
+    // from one later would be made from a stale reading.
+    qsizetype descartadas = 0;
+    for (ReceiveQueue* fila :
+         {&vRetornossServerAutomatizacao, &vRetornossClientAutomatizacao, &vRetornossClientBalanca})
+        descartadas += fila->Clear();
+    if (descartadas > 0)
+        qCWarning(lcConveyor) << "dropped" << descartadas
+                              << "conveyor messages that came before the station stopped; none is produced";
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer()
@@ -515,7 +533,8 @@ void TF_ProducaoAutomatizada::btnatualizarClick()
     ultimo.SQL().Assign(ConsultasEstacao::Q_UltimoIdLog());
     ultimo.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
     ultimo.Open();
-    const qint64 ultimoId = static_cast<qint64>(ultimo.FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
+    const qint64 ultimoId =
+        static_cast<qint64>(ultimo.FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
     ultimo.Close();
 
     MainTable.Close();
@@ -531,8 +550,8 @@ void TF_ProducaoAutomatizada::AcrescentarLinhasLog()
 {
     const FiltroLog filtro = filtroLogAtual();
     // A day without rows so far costs nothing to read whole, and gives the key to read on from.
-    if (!filtroLogMostrado || filtroLogMostrado->data != filtro.data || filtroLogMostrado->linha != filtro.linha ||
-        ultimoIdLogLido == 0) {
+    if (!filtroLogMostrado || filtroLogMostrado->data != filtro.data ||
+        filtroLogMostrado->linha != filtro.linha || ultimoIdLogLido == 0) {
         btnatualizarClick();
         return;
     }

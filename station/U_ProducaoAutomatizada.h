@@ -71,6 +71,7 @@ public:
     void edtprogressoChange();
     void ExecutarDepoisThread(TThread* thread);
     void AlterarEstadoProcesso(bool Iniciar);
+    void descartarMensagens();
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
 

@@ -212,6 +212,37 @@ TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)
     EXPECT_TRUE(presenter->messages().empty());
 }
 
+// Texts that wait behind a turn held by a lock when "Parar" is pressed came from a connection the
+// stop closes: they are dropped and logged, and the next "Iniciar" produces none of them.
+TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
+{
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    ConexaoDireta outra(erp.dir());
+    ASSERT_TRUE(outra.bloquearEscrita());
+    enviar(caixa(103, 1001, 20800));
+    aguardar([] { return false; }, 300); // its turn waits for the lock
+    for (int preEtiqueta : {104, 105, 106}) {
+        enviar(caixa(preEtiqueta, 1001, 20800));
+        aguardar([] { return false; }, 100);
+    }
+    AvisosCapturados avisos;
+    ASSERT_TRUE(tela->Parar());
+    ASSERT_TRUE(outra.confirmar());
+    ASSERT_TRUE(aguardar([&] { return tela->ThreadAtual() == nullptr; }, 20000));
+    ASSERT_TRUE(tela->Iniciar());
+    reconectarEsteira();
+    aguardar([] { return false; }, 1500);
+    for (int preEtiqueta : {104, 105, 106})
+        EXPECT_EQ(caixasDe(preEtiqueta), 0) << preEtiqueta << " produced from a text of the closed connection";
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                                   "where id_pre_etiqueta in (104, 105, 106)"))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(avisos.textos().join(u'\n').contains(QLatin1String("dropped 3 conveyor messages")))
+        << avisos.textos().join(u'\n').toStdString();
+    EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk) << "the new connection is served";
+}
+
 // "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
 // schema; the screen is closed during that wait. The close takes effect once the hand-over is over:
 // no thread is left running and the screen goes away.
