@@ -235,9 +235,16 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
         ciclo.vIdLoteEntrada = 0;
         throw;
     }
-    ImprimirEtiquetaCaixa(1, numeroCaixa);
-    if (vEsteira == Torfresma)
-        ResponderEsteira(QStringLiteral("200: Transação OK"));
+    // One reply per box: "200" once its label reached the printer. A failed label is logged once
+    // and is the box's one reply; no error label goes to the printer that just failed.
+    if (ImprimirEtiquetaCaixa(1, numeroCaixa)) {
+        if (vEsteira == Torfresma)
+            ResponderEsteira(QStringLiteral("200: Transação OK"));
+    } else {
+        if (vEsteira == Torfresma)
+            ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
+        ciclo.vERRO.clear();
+    }
     Aguardando();
     ExecutaBotaoAtualizar();
 }
@@ -255,16 +262,16 @@ bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
     return !conclusao->Falhou();
 }
 
-void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
+bool TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa)
 {
     if (Trim(ciclo.FCodigoProduto).isEmpty())
-        return;
+        return true;
     try {
         TConsultasEtiqueta consultas{*Q_Layout_Ordem, *Q_Layout, *Q_DetalhesProduto, *Q_Parametros,
                                      *Q_LinhaProducao};
         if (AguardarEtiqueta(
                 EtiquetaCaixa::MontarEtiqueta(ciclo, consultas, estacaoEtiqueta, quantidade, numeroCaixa)))
-            return;
+            return true;
         // The job has told the operator why.
         qCWarning(lcCycle) << "the box label was not printed";
     } catch (const std::exception& e) {
@@ -272,6 +279,7 @@ void TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numero
     }
     ciclo.vERRO = ErrosEstacao::ERROR_9992;
     GravarLog(LogCiclo::FalhaEtiqueta(ciclo));
+    return false;
 }
 
 bool TThreadLeitura::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa)

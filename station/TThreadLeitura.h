@@ -118,7 +118,8 @@ private:
     void ProduzirCaixa(TTransacao& transacao);
     // Prints the produced box's label through a label job and waits for its end; a label that was
     // not printed (the job failed, or preparing or waiting failed) sets ERROR_9992 and logs it.
-    void ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
+    // False when the label did not reach its printer (then logged as the turn's label error).
+    bool ImprimirEtiquetaCaixa(int quantidade, const QString& numeroCaixa);
     // The error label of a log row, on the line's error layout; false when it could not be printed.
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
     // Runs a label job and waits for its end; false when the job failed.

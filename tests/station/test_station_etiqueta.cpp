@@ -112,8 +112,8 @@ TEST_F(EtiquetaCaixa, errorTurnPrintsTheErrorLabelOnlyWhenTheLineAsksForIt)
 }
 
 // A printer that cannot be reached fails inside the label job: the operator is told once per
-// label, the boxes stay produced and logged, each failed label is the turn's label error, and
-// labels print again once the printer is back.
+// label, the boxes stay produced and logged, each failed label is the box's one reply and its label
+// error, logged once, and labels print again once the printer is back.
 TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
@@ -124,7 +124,7 @@ TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
     ASSERT_TRUE(impressora.waitForJobs(1, 5000));
 
     impressora.stop();
-    const QString falhaEtiqueta = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    const QString falhaEtiqueta = recusa(ErrosEstacao::ERROR_9992);
     ASSERT_EQ(turno(caixa(103, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     ASSERT_EQ(turno(caixa(104, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     EXPECT_EQ(presenter->messages().size(), 2u) << "one message per failed label";
@@ -144,8 +144,9 @@ TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
                              "vorma_pcp.producao_automatica where mensagem_erro = '%1' "
                              "order by id_producao_automatica)")
                   .arg(ErrosEstacao::ERROR_9992)),
-        QStringLiteral("103 103 104 104"))
-        << "each failed label is logged twice";
+        QStringLiteral("103 104"))
+        << "each failed label is logged once";
+    EXPECT_TRUE(esteira.readAll().isEmpty()) << "one reply per box";
 }
 
 // A printer port carried over from a Windows station: mapped, the box's label reaches the printer;
@@ -170,7 +171,7 @@ TEST_F(EtiquetaCaixa, windowsPrinterPortIsMappedOrToldToTheOperatorByName)
     EXPECT_TRUE(presenter->messages().empty());
 
     SetMapaPortasImpressora({});
-    const QString falhaEtiqueta = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    const QString falhaEtiqueta = recusa(ErrosEstacao::ERROR_9992);
     ASSERT_EQ(turno(caixa(103, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral(
                                "Problemas ao abrir conexão com a porta LPT1 da impressora !")});
@@ -179,8 +180,8 @@ TEST_F(EtiquetaCaixa, windowsPrinterPortIsMappedOrToldToTheOperatorByName)
     EXPECT_TRUE(corrente.Conteudo().isEmpty()) << corrente.Conteudo().join(u' ').toStdString();
 }
 
-// A failure while preparing the label (here the item's layout query cannot run): the box stays, the
-// conveyor hears 200 and then the label error, which is logged twice.
+// A failure while preparing the label (here the item's layout query cannot run): the box stays, and
+// the label error is the conveyor's one reply and its one log row.
 TEST_F(EtiquetaCaixa, labelThatCannotBePreparedIsReportedAfterTheBox)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
@@ -189,16 +190,16 @@ TEST_F(EtiquetaCaixa, labelThatCannotBePreparedIsReportedAfterTheBox)
     QSqlQuery sql(host);
     ASSERT_TRUE(sql.exec(QStringLiteral("alter table vorma_pcp.item_tabela_pcp drop column id_layout_exp_reprocesso")))
         << sql.lastError().text().toStdString();
-    const QString esperada = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    const QString esperada = recusa(ErrosEstacao::ERROR_9992);
     EXPECT_EQ(turno(caixa(101, 1001, 20800), esperada), esperada);
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("1"));
     EXPECT_EQ(texto(QStringLiteral("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = '%1'")
                          .arg(ErrosEstacao::ERROR_9992)),
-              QStringLiteral("2"));
+              QStringLiteral("1"));
 }
 
 // A label the spooler does not take (here its server has stopped) is a label failure: the operator
-// is told, the box stays, the conveyor hears 200 and then the label error, which is logged twice.
+// is told, the box stays, and the label error is the conveyor's one reply and its one log row.
 TEST_F(EtiquetaCaixa, labelTheSpoolerDoesNotTakeIsALabelFailure)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
@@ -215,17 +216,15 @@ TEST_F(EtiquetaCaixa, labelTheSpoolerDoesNotTakeIsALabelFailure)
     EXPECT_TRUE(impressora.jobs().at(0).contains("^FD00000001^FS"));
 
     cups.Parar();
-    const QString esperada = transacaoOk + recusa(ErrosEstacao::ERROR_9992);
+    const QString esperada = recusa(ErrosEstacao::ERROR_9992);
     EXPECT_EQ(turno(caixa(103, 1001, 20800), esperada), esperada);
     EXPECT_EQ(mensagens(), std::vector<QString>{QStringLiteral(
                                "Problemas ao abrir conexão com a porta GENERIC da impressora !")});
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("2"));
     const std::vector<LinhaLog> linhas = linhasDeHoje();
-    ASSERT_EQ(linhas.size(), 4u);
-    for (std::size_t i = 2; i < linhas.size(); ++i) {
-        EXPECT_EQ(linhas[i].mensagem, ErrosEstacao::ERROR_9992);
-        EXPECT_EQ(linhas[i].preEtiqueta.toInt(), 103);
-    }
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[2].mensagem, ErrosEstacao::ERROR_9992);
+    EXPECT_EQ(linhas[2].preEtiqueta.toInt(), 103);
 }
 
 } // namespace
