@@ -49,7 +49,9 @@ LABELS_DIR="${LABELS_DIR:-$ROOT/var/labels}"
 LOG_DIR="${LOG_DIR:-$ROOT/var/log}"
 mkdir -p "$LABELS_DIR" "$LOG_DIR"
 READY_FILE="$LOG_DIR/demo-line.ready"
-rm -f "$READY_FILE"
+# demo-line stops the station before its devices when its run ends (the Asuan line's PLC with them).
+STATION_PID_FILE="$LOG_DIR/erp-host.pid"
+rm -f "$READY_FILE" "$STATION_PID_FILE"
 # The Asuan line's PLC, reached over Modbus TCP by the station's OPC client library through the
 # tag map beside it (build/bin/wtclient.ini, port 1502); another PLC_PORT gets a copy of that map.
 PLC_PORT="${PLC_PORT:-1502}"
@@ -68,7 +70,7 @@ stop_all() {
     if [ -n "$DEMO_PID" ]; then kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true; fi
     if [ -n "$HOST_PID" ]; then kill "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
     if [ -n "$PRINTER_PID" ]; then kill "$PRINTER_PID" 2>/dev/null || true; wait "$PRINTER_PID" 2>/dev/null || true; fi
-    rm -f "$READY_FILE"
+    rm -f "$READY_FILE" "$STATION_PID_FILE"
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
@@ -81,7 +83,7 @@ echo "Starting the demo driver and the station on line $LINE_ID ($LINE_KIND); th
 echo "$LOG_DIR/erp-host.log. Ctrl+C stops all."
 # shellcheck disable=SC2086
 "$BUILD_DIR/bin/demo-line" --database "$DEMO_DB" --line "$LINE_KIND" --plc-port "$PLC_PORT" \
-    --ready-file "$READY_FILE" $DEMO_ARGS &
+    --ready-file "$READY_FILE" --station-pid-file "$STATION_PID_FILE" $DEMO_ARGS &
 DEMO_PID=$!
 waited=0
 while [ ! -f "$READY_FILE" ]; do
@@ -96,6 +98,7 @@ done
 "$BUILD_DIR/bin/erp-host" --database "$DEMO_DB" --line "$LINE_ID" --start --modeless --station DEMO-STATION \
     >"$LOG_DIR/erp-host.log" 2>&1 &
 HOST_PID=$!
+echo "$HOST_PID" >"$STATION_PID_FILE"
 while kill -0 "$DEMO_PID" 2>/dev/null; do
     if ! kill -0 "$HOST_PID" 2>/dev/null; then
         echo "The station ended; see $LOG_DIR/erp-host.log." >&2

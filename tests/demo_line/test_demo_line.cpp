@@ -6,11 +6,13 @@
 #include "tests/support/TempErpDatabase.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -164,13 +166,17 @@ TEST_F(DemoLineTest, printsEveryTurnOfTheLogAndTheCountsAndKeepsTheItemOpen)
 TEST_F(DemoLineTest, asuanLineShowsAPlcOutageAndItsEnd)
 {
     const quint16 plcPort = portaLivre();
+    QTemporaryDir pidFolder;
+    const QString pidFile = pidFolder.filePath(QStringLiteral("station.pid"));
     QProcess demo;
     demo.setProcessChannelMode(QProcess::SeparateChannels);
     demo.start(QStringLiteral(DEMO_LINE_PATH),
-               {QStringLiteral("--database"), database.dir(), QStringLiteral("--line"), QStringLiteral("asuan"),
-                QStringLiteral("--plc-port"), QString::number(plcPort), QStringLiteral("--plc-outage"),
-                QStringLiteral("3"), QStringLiteral("--boxes"), QStringLiteral("4"), QStringLiteral("--fault-every"),
-                QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("200")});
+               {QStringLiteral("--database"), database.dir(), QStringLiteral("--line"),
+                QStringLiteral("asuan"), QStringLiteral("--plc-port"), QString::number(plcPort),
+                QStringLiteral("--plc-outage"), QStringLiteral("3"), QStringLiteral("--boxes"),
+                QStringLiteral("4"), QStringLiteral("--fault-every"), QStringLiteral("0"),
+                QStringLiteral("--interval"), QStringLiteral("200"), QStringLiteral("--station-pid-file"),
+                pidFile});
     ASSERT_TRUE(demo.waitForStarted());
     // The map that ships with the library, on the PLC's port.
     QTemporaryDir mapFolder;
@@ -179,14 +185,31 @@ TEST_F(DemoLineTest, asuanLineShowsAPlcOutageAndItsEnd)
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("WTCLIENT_TAG_MAP"), map);
     ASSERT_NO_FATAL_FAILURE(startStation(3, environment));
+    {
+        QFile pid(pidFile);
+        ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+        pid.write(QByteArray::number(host.processId()));
+    }
     ASSERT_TRUE(demo.waitForFinished(120000)) << "demo-line did not end after its turns";
     const QString output = QString::fromUtf8(demo.readAllStandardOutput());
+    // The station ended before its PLC: no outage turn after the last box.
+    EXPECT_TRUE(host.waitForFinished(5000)) << "demo-line left the station running";
+    if (host.state() != QProcess::NotRunning) {
+        QThread::msleep(3000);
+        host.terminate();
+        host.waitForFinished(30000);
+    }
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                                   "where mensagem_erro like 'ERROR_9996%'")),
+              QStringLiteral("1"))
+        << "the outage's row only";
 
-    static const QRegularExpression outage(QStringLiteral(
-        "\\n[0-9:]+  pre-label 1002 +OK .*\\n[0-9:]+  PLC stopped for 3 s\\n"
-        "[0-9:]+  pre-label - +ERROR_9996 .*\\n[0-9:]+  PLC started\\n"
-        "[0-9:]+  pre-label - +INFO +Comunicação com o PLC restabelecida\\n"
-        "[0-9:]+  pre-label 1003 +OK .*\\nTurns: 4\\n"));
+    static const QRegularExpression outage(
+        QStringLiteral("\\n[0-9:]+  pre-label 1002 +OK .*\\n[0-9:]+  PLC stopped for 3 s\\n"
+                       "[0-9:]+  pre-label - +ERROR_9996 .*\\n[0-9:]+  PLC started\\n"
+                       "[0-9:]+  pre-label - +INFO +Comunicação com o PLC restabelecida\\n"
+                       "[0-9:]+  pre-label 1003 +OK .*\\nTurns: 4\\n"));
     EXPECT_TRUE(outage.match(output).hasMatch()) << output.toStdString();
 }
 

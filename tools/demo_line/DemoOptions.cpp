@@ -53,6 +53,10 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     const QCommandLineOption readyFile(QStringLiteral("ready-file"),
                                        QStringLiteral("File created once the devices are up."),
                                        QStringLiteral("file"));
+    const QCommandLineOption stationPidFile(
+        QStringLiteral("station-pid-file"),
+        QStringLiteral("At the end, stop the station whose process id this file holds before the devices."),
+        QStringLiteral("file"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save the screen (X display) as PNG during the run."),
                                         QStringLiteral("file"));
@@ -62,7 +66,7 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     ToolCommandLine parser(QStringLiteral("demo-line"),
                            QStringLiteral("Feeds boxes to the demo station and prints its turns."),
                            {database, line, station, interval, faultEvery, boxes, seconds, plcPort, plcOutage,
-                            readyFile, screenshot, screenshotAfter});
+                            readyFile, stationPidFile, screenshot, screenshotAfter});
     if (!parser.parse(arguments))
         return parser.errorText() + QLatin1Char('\n') + parser.helpText();
     if (parser.isSet(QStringLiteral("help"))) {
@@ -96,6 +100,7 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     if (!numbers)
         return QStringLiteral("numbers must be whole and not negative\n") + parser.helpText();
     options.readyFile = parser.value(readyFile);
+    options.stationPidFile = parser.value(stationPidFile);
     options.screenshot = parser.value(screenshot);
     return {};
 }

@@ -17,6 +17,7 @@ struct DemoOptions
     quint16 plcPort = 1502;   // the demo plant's tag map (platform/opc/wtclient.ini)
     int plcOutageSeconds = 0; // asuan: the PLC stopped once for this long; 0: never
     QString readyFile;
+    QString stationPidFile; // the station to stop before the devices, at the end
     QString screenshot;
     int screenshotAfter = 8;
     bool help = false;

@@ -13,6 +13,7 @@
 #include "tools/demo_line/PlcOutage.h"
 #include "tools/demo_line/ScreenCapture.h"
 #include "tools/demo_line/SerialConveyor.h"
+#include "tools/demo_line/StationStop.h"
 #include "tools/demo_line/TorfresmaConveyor.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,9 @@ int run(const DemoOptions& options)
     watcher.start();
     demo.start();
     QCoreApplication::exec();
+    // The station first: without its devices it would log an outage turn.
+    if (!options.stationPidFile.isEmpty() && !stopStation(options.stationPidFile, 10000))
+        out << "demo-line: the station of " << options.stationPidFile << " did not end" << Qt::endl;
     watcher.poll();
     watcher.printCounts();
     if (!options.readyFile.isEmpty())
