@@ -222,6 +222,18 @@ QString RetornaNomeEstacao()
     return UpperCase(nome);
 }
 
+QString DescreverNomeEstacao()
+{
+    const QString clientName = qEnvironmentVariable("ClientName");
+    QString nome = Trim(clientName);
+    if (!unusableClientName(clientName, nome))
+        return QStringLiteral("\"%1\" (ClientName)").arg(RetornaNomeEstacao());
+    return QStringLiteral("\"%1\" (the host name%2)")
+        .arg(RetornaNomeEstacao(), clientName.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(", ClientName \"%1\" unusable").arg(clientName));
+}
+
 void SetarDataUtilizacaoLayout(const QString& baseDados, double idLayoutExp)
 {
     TQuery query(baseDados);

@@ -22,4 +22,7 @@ TDateTime RetornaDataServidor();
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant& valor);
 QString RetornaNomeEstacao();
+// The station's name and where it came from, for the log: "X" (ClientName), or "Y" (the host name,
+// ClientName "AB" unusable).
+QString DescreverNomeEstacao();
 void SetarDataUtilizacaoLayout(const QString& baseDados, double idLayoutExp);

@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     });
 
     std::unique_ptr<PluginLibrary> plugin;
+    int code = 0;
     try {
         if (settings.production()) {
             OpenProductionConnection(settings, password);
@@ -79,8 +80,9 @@ int main(int argc, char** argv)
                     .toStdString());
         }
         plugin->OpenStation(!settings.modeless, settings.lineId, settings.start);
+        // Not 0 when the station could not start with nobody at its screen.
         if (settings.modeless && !terminated)
-            QApplication::exec();
+            code = QApplication::exec();
     } catch (const std::exception& e) {
         if (plugin)
             plugin->LibExit();
@@ -89,5 +91,5 @@ int main(int argc, char** argv)
     }
     plugin->LibExit();
     CloseHostConnection();
-    return 0;
+    return code;
 }

@@ -65,8 +65,24 @@ ServidorTorfresma::~ServidorTorfresma()
 void ServidorTorfresma::Abrir(quint16 porta)
 {
     Fechar();
-    if (!servidor->listen(QHostAddress::Any, porta))
-        throw std::runtime_error(servidor->errorString().toStdString());
+    if (!servidor->listen(QHostAddress::Any, porta)) {
+        QString motivo;
+        switch (servidor->serverError()) {
+        case QAbstractSocket::AddressInUseError:
+            motivo = QStringLiteral("a porta já está em uso por outro programa");
+            break;
+        case QAbstractSocket::SocketAccessError:
+            motivo = QStringLiteral("sem permissão para usar a porta");
+            break;
+        default:
+            motivo = servidor->errorString();
+        }
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível abrir a porta %1 da esteira automatizada: %2.")
+                .arg(porta)
+                .arg(motivo)
+                .toStdString());
+    }
     qCInfo(lcConveyor) << "conveyor server listening on port" << servidor->serverPort();
 }
 

@@ -123,6 +123,8 @@ void TThreadLeitura::LiberarReferencias()
 
 void TThreadLeitura::FalhaInicio(const QString& texto)
 {
+    qCWarning(lcCycle).noquote() << "the station cannot start: line" << idLinhaSelecionada << "station"
+                                 << DescreverNomeEstacao() << "-" << texto;
     ciclo.vERRO = texto;
     tela.vErroThread = true;
     tela.vReiniciaThread = false;
@@ -211,9 +213,10 @@ void TThreadLeitura::VerificarPecasRestantes()
 
 void TThreadLeitura::SepararLote(TTransacao& transacao)
 {
-    TConsultasLote consultas{*Q_Aux,         *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
-                             *Q_PreEtiqueta, *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta,
-                             &transacao};
+    TConsultasLote consultas{
+        *Q_Aux,         *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
+        *Q_PreEtiqueta, *Q_BuscaOPAtiva, *Q_InsereLoteSeparacao, *Q_AlteraPreEtiqueta,
+        &transacao};
     LoteSeparacao::SepararLote(ciclo, consultas,
                                Q_DetalhesProduto->ParamByName(QStringLiteral("ORDEM_PRODUCAO")).AsFloat());
 }
@@ -285,8 +288,10 @@ bool TThreadLeitura::ImprimirEtiquetaCaixa(int quantidade, const QString& numero
 bool TThreadLeitura::ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa)
 {
     try {
-        const double layout = Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat();
-        AguardarEtiqueta(EtiquetaCaixa::MontarEtiquetaErro(estacaoEtiqueta, layout, qtd, idioma, NumeroCaixa));
+        const double layout =
+            Q_LinhaProducao->FieldByName(QStringLiteral("ID_LAYOUT_PRE_ETQ_ERRO")).AsFloat();
+        AguardarEtiqueta(
+            EtiquetaCaixa::MontarEtiquetaErro(estacaoEtiqueta, layout, qtd, idioma, NumeroCaixa));
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcCycle) << "the error label failed:" << e.what();
@@ -409,8 +414,9 @@ void TThreadLeitura::Aguardando()
         Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
         return;
     }
-    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
-                                       : QStringLiteral("ERP Disponível - Aguardando..."));
+    MostrarStatus(vEsteira == Aplipack
+                      ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
+                      : QStringLiteral("ERP Disponível - Aguardando..."));
 }
 
 void TThreadLeitura::Sincronizar()
@@ -419,7 +425,8 @@ void TThreadLeitura::Sincronizar()
         Queue([this] { EscreverItemPronto(QStringLiteral("0")); });
         return;
     }
-    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...") : QStringLiteral("Lendo Peso..."));
+    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...")
+                                       : QStringLiteral("Lendo Peso..."));
 }
 
 void TThreadLeitura::MostrarStatus(const QString& texto)

@@ -1,7 +1,5 @@
 // The reading thread's devices: their set-up in the constructor (UI thread), and the serial
 // reader and scale and the Aplipack conveyor as the cycle reads them (worker thread).
-#include "station/TThreadLeitura.h"
-
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
 #include "devices/Rotinas.h"
@@ -15,12 +13,16 @@
 #include "station/ReceiveQueue.h"
 #include "station/ServidorTorfresma.h"
 #include "station/SocketMessageReader.h"
+#include "station/TThreadLeitura.h"
 #include "station/U_ProducaoAutomatizada.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QThread>
 #include <chrono>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCycle)
 
 namespace {
 
@@ -45,7 +47,8 @@ QStringList PortasDaEstacao(bool comItem)
     return {
         QStringLiteral("SELECT ROWNUM - 1 INDICE, ") + ChavePorta.arg(QStringLiteral("PBI")) +
             QStringLiteral(" PORTA") +
-            (comItem ? QStringLiteral(", MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM") : QString()),
+            (comItem ? QStringLiteral(", MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM")
+                     : QString()),
         QStringLiteral("  FROM VORMA_PCP.PARAMETRO_BALANCA_ITEM PBI, VORMA_PCP.PARAMETRO_BALANCA PBE"),
         QStringLiteral(" WHERE PBI.ID_PARAMETRO_BALANCA = PBE.ID_PARAMETRO_BALANCA"),
         QStringLiteral("   AND PBE.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
@@ -59,8 +62,10 @@ QStringList SqlBalanca()
 {
     QStringList sql{
         QStringLiteral("SELECT PB.DESCRICAO_BALANCA, B.ID_BALANCA, PB.ID_PARAMETRO_BALANCA_ITEM, PB.PORTA,"),
-        QStringLiteral("       PB.ID_PARAMETRO_BALANCA, TMP.INDICE, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA"),
-        QStringLiteral("  FROM VORMA_PCP.PARAMETRO_BALANCA_ITEM PB, VORMA_PCP.BALANCA B, VORMA_PCP.PARAMETRO_BALANCA P,"),
+        QStringLiteral(
+            "       PB.ID_PARAMETRO_BALANCA, TMP.INDICE, PB.PADRAO, P.CODIGO_EMPRESA, B.NOME_MODELO_BALANCA"),
+        QStringLiteral("  FROM VORMA_PCP.PARAMETRO_BALANCA_ITEM PB, VORMA_PCP.BALANCA B, "
+                       "VORMA_PCP.PARAMETRO_BALANCA P,"),
         QStringLiteral("       ("),
     };
     sql += PortasDaEstacao(false);
@@ -88,7 +93,8 @@ void MostrarQuedas(Ligacao* ligacao, Perdida perdida, Volta volta, TF_ProducaoAu
                    const QString& nome)
 {
     QObject::connect(ligacao, perdida, &tela, [&tela, nome] {
-        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" perdida - reconectando..."));
+        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome +
+                                  QStringLiteral(" perdida - reconectando..."));
     });
     QObject::connect(ligacao, volta, &tela, [&tela, nome] {
         tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" restabelecida"));
@@ -142,8 +148,10 @@ void TThreadLeitura::VerificarPerifericos()
     QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, &tela,
                      &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
     ssClientBalanca = std::make_unique<TClientSocket>();
-    auto* pedacos = new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
-    QObject::connect(pedacos, &SocketMessageReader::message, &tela, &TF_ProducaoAutomatizada::ssClientBalancaRead);
+    auto* pedacos =
+        new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
+    QObject::connect(pedacos, &SocketMessageReader::message, &tela,
+                     &TF_ProducaoAutomatizada::ssClientBalancaRead);
     objBalanca = TBalanca();
 
     parametrizado = true;
@@ -163,6 +171,8 @@ void TThreadLeitura::VerificarPerifericos()
 
 void TThreadLeitura::AbortarInicio(const QString& aviso)
 {
+    qCWarning(lcCycle).noquote() << "the station cannot start: line" << idLinhaSelecionada << "station"
+                                 << DescreverNomeEstacao() << "-" << aviso;
     TThreadLeitura::Advertir(aviso, QStringLiteral("Aviso"));
     throw EInicioAbortado();
 }
@@ -171,24 +181,31 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
 {
     // Port 0 would listen on a free port of the system's choosing, one the conveyor never knows.
     if (porta <= 0 || porta > 65535) {
-        const QString erro = QStringLiteral(
-            "Porta de comunicação da esteira automatizada (port_automatizacao) não parametrizada na linha de produção.");
+        const QString erro = QStringLiteral("Porta de comunicação da esteira automatizada "
+                                            "(port_automatizacao) não parametrizada na linha de produção.");
         TThreadLeitura::Advertir(erro);
         FalhaInicio(erro);
     }
-    ssServerAutomatizacao =
-        std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host, ligacoes.messageQuietMs);
+    ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host,
+                                                                ligacoes.messageQuietMs);
     QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
     QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::pontaRecusada, &tela,
                      [this](const QString& endereco) {
-                         tela.MostrarEstadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
-                                                   QStringLiteral(": host não permitido na linha de produção"));
+                         tela.MostrarEstadoLigacao(
+                             QStringLiteral("Conexão recusada de ") + endereco +
+                             QStringLiteral(": host não permitido na linha de produção"));
                      });
+    QString erro;
     try {
         ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
     } catch (const std::exception& e) {
-        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+        erro = QString::fromUtf8(e.what());
+    }
+    // A station that cannot listen would wait for boxes that never come.
+    if (!erro.isEmpty()) {
+        TThreadLeitura::Advertir(erro);
+        FalhaInicio(erro);
     }
 }
 
@@ -202,20 +219,23 @@ void TThreadLeitura::IniciarClienteAplipack()
     TQuery& linha = Q_LinhaProducao->IsEmpty() ? tela.Q_ValidaTodasLinhasAplipack : *Q_LinhaProducao;
     const QString host = linha.FieldByName(QStringLiteral("host_automatizacao")).AsString();
     const int porta = linha.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
-    MostrarQuedas(ssClientAutomatizacao.get(), &ClienteAplipack::desconectado, &ClienteAplipack::restabelecido, tela,
+    MostrarQuedas(ssClientAutomatizacao.get(), &ClienteAplipack::desconectado,
+                  &ClienteAplipack::restabelecido, tela,
                   QStringLiteral("a Aplipack ") + host + QStringLiteral(":") + QString::number(porta));
     try {
         ssClientAutomatizacao->Abrir(host, porta);
     } catch (const std::exception& e) {
-        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + QString::fromUtf8(e.what()));
+        TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") +
+                                 QString::fromUtf8(e.what()));
         return;
     }
     QDeadlineTimer prazo(EsperaConexaoAplipackMs);
     while (!ssClientAutomatizacao->Ativo() && !prazo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!ssClientAutomatizacao->Ativo())
-        TThreadLeitura::Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host + QStringLiteral(":") +
-                 QString::number(porta) + QStringLiteral("\" não existe ou está indisponível."));
+        TThreadLeitura::Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host +
+                                 QStringLiteral(":") + QString::number(porta) +
+                                 QStringLiteral("\" não existe ou está indisponível."));
 }
 
 void TThreadLeitura::CriaListaBalanca()
@@ -225,7 +245,8 @@ void TThreadLeitura::CriaListaBalanca()
     listaBalancaCriada = true;
     const QString estacao = RetornaNomeEstacao();
     Q_ListaBalanca = ConsultasEstacao::NovaConsulta(PortasDaEstacao(true));
-    Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
+    Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+        .AsInteger(static_cast<int>(codigoEmpresaLinha));
     Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
     Q_ListaBalanca->Open();
     for (; !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
@@ -319,10 +340,11 @@ QString TThreadLeitura::LerLeitorEBalanca()
             ciclo.vERRO = ErrosEstacao::ERROR_0001;
         if (ciclo.Sound()) {
             Q_Aux->Close();
-            Q_Aux->SQL().Assign({QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra,"),
-                                 QStringLiteral("       pe.data_coleta_amostra"),
-                                 QStringLiteral("  from vorma_pcp.pre_Etiqueta pe"),
-                                 QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta")});
+            Q_Aux->SQL().Assign(
+                {QStringLiteral("select pe.id_pre_etiqueta, pe.id_linha_producao, pe.amostra,"),
+                 QStringLiteral("       pe.data_coleta_amostra"),
+                 QStringLiteral("  from vorma_pcp.pre_Etiqueta pe"),
+                 QStringLiteral(" where pe.id_pre_etiqueta = :id_pre_etiqueta")});
             // A serial that is no number names no pre-label.
             Q_Aux->ParamByName(QStringLiteral("id_pre_etiqueta")).AsFloat(StrToFloatDef(serial, 0));
             Q_Aux->Open();

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +67,8 @@ TEST_F(EstacaoParada, sigtermWithTheLabelFailureBoxOpenEndsTheStationWithinThree
 {
     linha.ambiente = {QStringLiteral("VORMA_HEADLESS=0")};
     produzirUmaCaixa();
-    ASSERT_TRUE(aguardarEventos([&] { return caixas() == 1 || linha.parou(); }, 20000)) << "no box record logged";
+    ASSERT_TRUE(aguardarEventos([&] { return caixas() == 1 || linha.parou(); }, 20000))
+        << "no box record logged";
     // The label job tries its printer, then asks the operator.
     aguardarEventos([] { return false; }, 1500);
     EXPECT_TRUE(linha.esteira->respostas().isEmpty()) << "the box waits for the operator's answer";
@@ -93,6 +95,35 @@ TEST_F(EstacaoParada, withoutADisplayTheLabelFailureIsLoggedAndTheConveyorAnswer
     EXPECT_LE(ms, 3000);
     const QString saida = QString::fromUtf8(linha.host->readAll());
     EXPECT_TRUE(saida.contains(QLatin1String("dialogs.operator"))) << saida.toStdString();
+}
+
+// A conveyor port another program holds: the start fails with one log line naming the line and the
+// station, the screen's message names the port in Portuguese, and with nobody at the screen
+// erp-host ends with a code that is not 0.
+TEST_F(EstacaoParada, startOnAPortInUseEndsAHeadlessHostNamingThePort)
+{
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, linha.porta)) << ocupante.errorString().toStdString();
+    linha.iniciar(erp.dir(), true);
+    ASSERT_TRUE(linha.host->waitForStarted());
+    ASSERT_TRUE(aguardarEventos([&] { return linha.parou(); }, 20000)) << "erp-host keeps running";
+    EXPECT_EQ(linha.host->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(linha.host->exitCode(), 0);
+    const QString saida = QString::fromUtf8(linha.host->readAll());
+    const QString motivo =
+        QStringLiteral(
+            "Não foi possível abrir a porta %1 da esteira automatizada: a porta já está em uso por outro "
+            "programa.")
+            .arg(linha.porta);
+    EXPECT_TRUE(
+        saida.contains(QStringLiteral("dialogs.operator: message answered as dismissed, nobody to answer "
+                                      "it: .:: Advertência ::.: ") +
+                       motivo))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the station cannot start: line 1 station \"ESTACAO-LINHA-1\" "
+                                              "(ClientName) - ") +
+                               motivo))
+        << saida.toStdString();
 }
 
 } // namespace
