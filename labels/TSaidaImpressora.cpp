@@ -1,5 +1,6 @@
 #include "labels/TSaidaImpressora.h"
 
+#include "labels/PrazoChamadas.h"
 #include "labels/Spool.h"
 
 #include <QFile>
@@ -18,53 +19,71 @@ namespace {
 // Bounds every wait on a network printer.
 constexpr int prazoRedeMs = 5000;
 
+// A file, or a device or pipe on the printer's port. Opening, writing and closing together take at
+// most prazoRedeMs: a pipe that nobody opens for reading, or a serial line that takes nothing, is a
+// failed label after it instead of a label job that waits for ever.
 class TSaidaArquivo : public TSaidaImpressora
 {
 public:
-    TSaidaArquivo(const QString& caminho, bool dispositivo)
-        : caminho(caminho), arquivo(caminho), dispositivo(dispositivo)
+    TSaidaArquivo(const QString& caminho, bool dispositivo) : caminho(caminho), dispositivo(dispositivo) {}
+    ~TSaidaArquivo() override
     {
+        if (descritor >= 0)
+            ::close(descritor);
     }
 
     bool Abrir() override
     {
-        if (!dispositivo)
-            return resultado(arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        // Never created, and a terminal (a serial printer) does not become the process's
-        // controlling terminal.
-        const int descritor = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (descritor < 0) {
-            erro = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            return false;
+        prazo = std::make_unique<TPrazoChamadas>(prazoRedeMs);
+        // A device is never created, and a terminal (a serial printer) does not become the
+        // process's controlling terminal.
+        const int modo = O_WRONLY | O_NOCTTY | O_CLOEXEC | (dispositivo ? 0 : O_CREAT | O_TRUNC);
+        const QByteArray nome = QFile::encodeName(caminho);
+        while ((descritor = ::open(nome.constData(), modo, 0666)) < 0) {
+            if (errno != EINTR)
+                return falha(sistema());
+            if (prazo->Expirado())
+                return falha(QStringLiteral("nobody reads it"));
         }
-        if (arquivo.open(descritor, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                         QFileDevice::AutoCloseHandle))
-            return true;
-        ::close(descritor);
-        return resultado(false);
+        return true;
     }
     bool Escrever(const QByteArray& dados) override
     {
-        return resultado(arquivo.write(dados) == dados.size());
+        qsizetype escritos = 0;
+        while (escritos < dados.size()) {
+            const ssize_t n =
+                ::write(descritor, dados.constData() + escritos, std::size_t(dados.size() - escritos));
+            if (n > 0) {
+                escritos += n;
+            } else if (n < 0 && errno != EINTR) {
+                return falha(sistema());
+            } else if (prazo->Expirado()) {
+                return falha(QStringLiteral("it takes nothing"));
+            }
+        }
+        return true;
     }
     bool Fechar() override
     {
-        const bool gravado = arquivo.flush();
-        arquivo.close();
-        return resultado(gravado && arquivo.error() == QFileDevice::NoError);
+        // A terminal drains its output as it closes; a line that takes nothing is cut at the deadline.
+        const bool fechado = ::close(descritor) == 0 || (errno == EINTR && !prazo->Expirado());
+        descritor = -1;
+        prazo.reset();
+        return fechado || falha(QStringLiteral("it takes nothing"));
     }
 
 private:
-    bool resultado(bool ok)
+    static QString sistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+    bool falha(const QString& motivo)
     {
-        if (!ok)
-            erro = caminho + QStringLiteral(": ") + arquivo.errorString();
-        return ok;
+        erro = caminho + QStringLiteral(": ") + motivo;
+        return false;
     }
 
     QString caminho;
-    QFile arquivo;
     bool dispositivo;
+    int descritor = -1;
+    std::unique_ptr<TPrazoChamadas> prazo;
 };
 
 class TSaidaRede : public TSaidaImpressora

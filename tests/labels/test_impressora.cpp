@@ -11,9 +11,12 @@
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -95,6 +98,28 @@ TEST_F(ImpressoraTest, imprimirPorta_portsThatCannotBeOpened_raiseTheConnectionM
                       QStringLiteral(" da impressora !"));
     }
     EXPECT_TRUE(presenter->messages().empty());
+}
+
+// A pipe nobody opens for reading, and a serial line that takes nothing (a terminal nobody reads):
+// the label fails after the printer's timeout instead of holding its job, and the station, for ever.
+TEST_F(ImpressoraTest, imprimirPorta_pipeNobodyReadsOrLineThatTakesNothing_failsWithinTheTimeout)
+{
+    const QString fifo = pasta.filePath(QStringLiteral("impressora.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TerminalSerial linha;
+    ASSERT_TRUE(linha.Aberto());
+    // More than a terminal holds for its reader.
+    const QString grande = QString(256 * 1024, u'x');
+    for (const auto& [portaImpressora, texto] :
+         {std::pair{fifo, etiqueta}, std::pair{linha.Dispositivo(), grande}}) {
+        SCOPED_TRACE(portaImpressora.toStdString());
+        QElapsedTimer relogio;
+        relogio.start();
+        EXPECT_EQ(mensagemExcecao([&] { ImprimirPorta(texto, portaImpressora); }),
+                  QStringLiteral("Problemas ao abrir conexão com a porta ") + portaImpressora +
+                      QStringLiteral(" da impressora !"));
+        EXPECT_LT(relogio.elapsed(), 10000);
+    }
 }
 
 TEST_F(ImpressoraTest, imprimirPorta_networkPrinter_receivesTheBytesExactly)
