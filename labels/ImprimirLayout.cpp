@@ -112,6 +112,8 @@ bool ImprimirLayoutEtiqueta(TEtiqueta& etiqueta, const QString& dataBaseNameThre
                               ? imprimirModelo(etiqueta, estado, layout, idLayout)
                               : imprimirCampos(etiqueta, dataBaseNameThread, estado, layout, idLayout);
     estado.etiquetaImpressa = impressa;
+    if (impressa)
+        EncerrarQuedaImpressora();
     return impressa;
 }
 

@@ -25,8 +25,14 @@ public:
 };
 
 // Shows mensagemSincronizada in the standard message box with the state's size and sound, and
-// waits for the operator's Ok (from the job thread, on the user-interface thread).
+// waits for the operator's Ok (from the job thread, on the user-interface thread). A printer that
+// cannot be reached is one event: its message ("Problemas ao abrir conexão com a porta ...") is
+// shown once, and only logged for the labels after, until a label prints again.
 void ExibirMensagem(const TEstadoEtiqueta& estado);
+
+// A label reached its printer, or the station starts: a printer outage under way is over, and the
+// next one is told again.
+void EncerrarQuedaImpressora();
 
 // Puts the text, size and error sound in the state and shows it.
 void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte);

@@ -241,9 +241,16 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
     // One reply per box: "200" once its label reached the printer. A failed label is logged once
     // and is the box's one reply; no error label goes to the printer that just failed.
     if (ImprimirEtiquetaCaixa(1, numeroCaixa)) {
+        if (ultimaEtiquetaFalhou)
+            qCInfo(lcCycle) << "box labels reach the printer again";
+        ultimaEtiquetaFalhou = false;
         if (vEsteira == Torfresma)
             ResponderEsteira(QStringLiteral("200: Transação OK"));
     } else {
+        if (!ultimaEtiquetaFalhou)
+            qCWarning(lcCycle)
+                << "box labels fail: each box is answered with the label error until one prints";
+        ultimaEtiquetaFalhou = true;
         if (vEsteira == Torfresma)
             ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
         ciclo.vERRO.clear();
@@ -414,9 +421,12 @@ void TThreadLeitura::Aguardando()
         Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
         return;
     }
-    MostrarStatus(vEsteira == Aplipack
-                      ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
-                      : QStringLiteral("ERP Disponível - Aguardando..."));
+    const QString aguardando = vEsteira == Aplipack
+                                   ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
+                                   : QStringLiteral("ERP Disponível - Aguardando...");
+    // A failed label stays on the status line until a label reaches its printer again.
+    MostrarStatus(ultimaEtiquetaFalhou ? aguardando + QStringLiteral(" (última etiqueta não impressa)")
+                                       : aguardando);
 }
 
 void TThreadLeitura::Sincronizar()

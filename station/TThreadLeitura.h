@@ -166,6 +166,7 @@ private:
     std::mutex esperaPLC;
     std::condition_variable acordarPLC;
     TQuedaPLC quedaPLC;
+    bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
 
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_Balanca;

@@ -3,6 +3,7 @@
 #include "database/DatabaseHelpers.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/MessagePresenter.h"
+#include "labels/TEstadoEtiqueta.h"
 #include "station/ConsultasEstacao.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
@@ -458,6 +459,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         pintarPainel(pnInicio, QColor(CorVermelha, 0, 0));
         TimerThread->start(intervaloRenovacao);
         descartarMensagens();
+        EncerrarQuedaImpressora();
         if (threadAtual) {
             threadAtual->LimparDadosCiclo();
             const QVariant rendimento = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));

@@ -3,6 +3,7 @@
 #include "labels/MapaPortas.h"
 #include "labels/ParametrosLayout.h"
 #include "labels/Spool.h"
+#include "labels/TEstadoEtiqueta.h"
 #include "tests/labels/LayoutCamposFixture.h"
 #include "tests/labels/TerminalSerial.h"
 #include "tests/support/CupsServerFixture.h"
@@ -304,6 +305,7 @@ TEST_F(ImprimirLayoutTest, windowsPortName_mappedPrintsUnmappedFailsWithoutAnyFi
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.porta) + " layout " + std::to_string(caso.idLayout));
         presenter->clear();
+        EncerrarQuedaImpressora(); // each case is an outage of its own, told once
         TEtiqueta e = Caixa();
         e.portaImpressora = QLatin1String(caso.porta);
         e.idLayoutImpressao = caso.idLayout;

@@ -6,6 +6,7 @@
 #include "tests/support/CupsServerFixture.h"
 #include "tests/support/PastaCorrente.h"
 
+#include <QLineEdit>
 #include <QScopeGuard>
 
 namespace {
@@ -22,7 +23,8 @@ class EtiquetaCaixa : public TorfresmaStation
 protected:
     // The layout's template for the resolution column, filled with the given values, as the
     // printer receives it.
-    static QByteArray esperado(const char* colunaLayout, int idLayout, const QList<QPair<QString, QString>>& valores)
+    static QByteArray esperado(const char* colunaLayout, int idLayout,
+                               const QList<QPair<QString, QString>>& valores)
     {
         QString modelo = texto(QStringLiteral("select %1 from vorma_ven.layout_exp where id_layout_exp = %2")
                                    .arg(QLatin1String(colunaLayout))
@@ -76,7 +78,8 @@ TEST_F(EtiquetaCaixa, producedBoxLabelReachesThePrinterInTheStationsResolution)
                  .arg(QLatin1String(caso.resolucao)));
         ASSERT_EQ(turno(caixa(caso.preEtiqueta, 1001, 20800), transacaoOk), transacaoOk);
         ASSERT_TRUE(impressora.waitForJobs(int(i) + 1, 5000));
-        EXPECT_EQ(impressora.jobs().at(int(i)), esperado(caso.colunaLayout, 1, valoresCaixa101(caso.numeroCaixa)));
+        EXPECT_EQ(impressora.jobs().at(int(i)),
+                  esperado(caso.colunaLayout, 1, valoresCaixa101(caso.numeroCaixa)));
         // Gross is the net weight plus the box's 0,800 kg tare.
         EXPECT_TRUE(impressora.jobs().at(int(i)).contains("^FDPeso bruto: 20,800 kg^FS"));
     }
@@ -92,9 +95,10 @@ TEST_F(EtiquetaCaixa, errorTurnPrintsTheErrorLabelOnlyWhenTheLineAsksForIt)
     ASSERT_TRUE(impressora.waitForJobs(1, 5000));
     const QString idLog = texto("select max(id_producao_automatica) from vorma_pcp.producao_automatica "
                                 "where id_producao_automatica < 900000");
-    const QString dataHora = texto(QStringLiteral("select to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS') from "
-                                                   "vorma_pcp.producao_automatica where id_producao_automatica = %1")
-                                        .arg(idLog));
+    const QString dataHora =
+        texto(QStringLiteral("select to_char(data_criacao, 'DD/MM/YYYY HH24:MI:SS') from "
+                             "vorma_pcp.producao_automatica where id_producao_automatica = %1")
+                  .arg(idLog));
     // The row's line is that of the turn, none before a pre-label was found: a blank line name.
     EXPECT_EQ(impressora.jobs().at(0), esperado("layout_etiqueta", 3,
                                                 {{QStringLiteral("DATA_HORA"), dataHora},
@@ -104,16 +108,18 @@ TEST_F(EtiquetaCaixa, errorTurnPrintsTheErrorLabelOnlyWhenTheLineAsksForIt)
 
     // The box's own line decides: without the error label nothing more is printed.
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
-    ASSERT_EQ(turno(caixa(103, 1001, 7000), recusa(ErrosEstacao::ERROR_0008)), recusa(ErrosEstacao::ERROR_0008));
+    ASSERT_EQ(turno(caixa(103, 1001, 7000), recusa(ErrosEstacao::ERROR_0008)),
+              recusa(ErrosEstacao::ERROR_0008));
     ASSERT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
     ASSERT_TRUE(impressora.waitForJobs(2, 5000));
     EXPECT_EQ(impressora.jobs().size(), 2);
     EXPECT_TRUE(impressora.jobs().at(1).contains("^FD00000001^FS")) << "the second job is the produced box";
 }
 
-// A printer that cannot be reached fails inside the label job: the operator is told once per
-// label, the boxes stay produced and logged, each failed label is the box's one reply and its label
-// error, logged once, and labels print again once the printer is back.
+// A printer that cannot be reached fails inside the label job: the operator is told once for the
+// outage, the status line says the last label was not printed, the boxes stay produced and logged,
+// each failed label is the box's one reply and its label error, logged once, and labels print
+// again once the printer is back; a later outage is told again.
 TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
 {
     exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 0 where id_linha_producao = 1");
@@ -127,13 +133,19 @@ TEST_F(EtiquetaCaixa, unreachablePrinterIsALabelFailureAndDoesNotStopTheStation)
     const QString falhaEtiqueta = recusa(ErrosEstacao::ERROR_9992);
     ASSERT_EQ(turno(caixa(103, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
     ASSERT_EQ(turno(caixa(104, 1001, 20800), falhaEtiqueta), falhaEtiqueta);
-    EXPECT_EQ(presenter->messages().size(), 2u) << "one message per failed label";
+    EXPECT_EQ(presenter->messages().size(), 1u) << "one message for the outage";
+    EXPECT_TRUE(aguardar([&] {
+        return tela->edtprogresso->text() ==
+               QStringLiteral("ERP Disponível - Aguardando... (última etiqueta não impressa)");
+    })) << tela->edtprogresso->text().toStdString();
 
     ASSERT_TRUE(impressora.start(portaImpressora)) << impressora.errorString().toStdString();
     ASSERT_EQ(turno(caixa(105, 1001, 20800), transacaoOk), transacaoOk);
     ASSERT_TRUE(impressora.waitForJobs(2, 5000));
     EXPECT_TRUE(impressora.jobs().at(1).contains("^FD00000004^FS")) << "the fourth box's label";
-    EXPECT_EQ(presenter->messages().size(), 2u);
+    EXPECT_EQ(presenter->messages().size(), 1u);
+    EXPECT_TRUE(aguardar(
+        [&] { return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("4"));
     EXPECT_EQ(texto("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = 'Gerado Lote "
                     "Entrada' and id_producao_automatica < 900000 and id_lote_entrada in "
@@ -188,14 +200,16 @@ TEST_F(EtiquetaCaixa, labelThatCannotBePreparedIsReportedAfterTheBox)
     abrirTela(1);
     conectarEsteira();
     QSqlQuery sql(host);
-    ASSERT_TRUE(sql.exec(QStringLiteral("alter table vorma_pcp.item_tabela_pcp drop column id_layout_exp_reprocesso")))
+    ASSERT_TRUE(sql.exec(
+        QStringLiteral("alter table vorma_pcp.item_tabela_pcp drop column id_layout_exp_reprocesso")))
         << sql.lastError().text().toStdString();
     const QString esperada = recusa(ErrosEstacao::ERROR_9992);
     EXPECT_EQ(turno(caixa(101, 1001, 20800), esperada), esperada);
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("1"));
-    EXPECT_EQ(texto(QStringLiteral("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = '%1'")
-                         .arg(ErrosEstacao::ERROR_9992)),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        texto(QStringLiteral("select count(*) from vorma_pcp.producao_automatica where mensagem_erro = '%1'")
+                  .arg(ErrosEstacao::ERROR_9992)),
+        QStringLiteral("1"));
 }
 
 // A label the spooler does not take (here its server has stopped) is a label failure: the operator
