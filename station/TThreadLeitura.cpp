@@ -1,5 +1,6 @@
 #include "station/TThreadLeitura.h"
 
+#include "database/DatabaseError.h"
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
 #include "database/TTransacao.h"
@@ -313,25 +314,12 @@ void TThreadLeitura::Execute()
         while (!Terminated()) {
             LimparDadosCiclo();
             ciclo.FRetorno = LerDadosCaixa();
-            // The turn's writes commit with its log row, so that a station stopped in between
-            // leaves no box without its row; rolled back when an exception leaves the turn.
-            TTransacao transacao(Q_Aux->DatabaseName());
-            if (!ciclo.FRetorno.isEmpty()) {
-                Sincronizar();
-                if (ciclo.Sound())
-                    IdentificarCaixa();
-                if (ciclo.Sound())
-                    ResolverProduto();
-                if (ciclo.Sound())
-                    VerificarPecasRestantes();
-                if (ciclo.Sound())
-                    SepararLote(transacao);
-                if (ciclo.Sound())
-                    ProduzirCaixa(transacao);
-            }
-            if (!ciclo.Sound()) {
-                CaminhoDeErro(transacao);
-                ExecutaBotaoAtualizar();
+            try {
+                Turno();
+            } catch (const EDatabaseError& e) {
+                if (!BancoIndisponivel(e.Message()))
+                    throw;
+                QuedaBanco(e.Message());
             }
         }
     } catch (const std::exception& e) {
@@ -342,6 +330,65 @@ void TThreadLeitura::Execute()
         FimPorExcecao();
     }
     Finalizar();
+}
+
+void TThreadLeitura::Turno()
+{
+    // The turn's writes commit with its log row, so that a station stopped in between leaves no box
+    // without its row; rolled back when an exception leaves the turn.
+    TTransacao transacao(Q_Aux->DatabaseName());
+    if (!ciclo.FRetorno.isEmpty()) {
+        Sincronizar();
+        if (ciclo.Sound())
+            IdentificarCaixa();
+        if (ciclo.Sound())
+            ResolverProduto();
+        if (ciclo.Sound())
+            VerificarPecasRestantes();
+        if (ciclo.Sound())
+            SepararLote(transacao);
+        if (ciclo.Sound())
+            ProduzirCaixa(transacao);
+    }
+    if (!ciclo.Sound()) {
+        CaminhoDeErro(transacao);
+        ExecutaBotaoAtualizar();
+    }
+    if (!ciclo.FRetorno.isEmpty() && quedaBanco.RegistrarRetorno())
+        EncerrarQuedaBanco();
+}
+
+bool TThreadLeitura::BancoIndisponivel(const QString& erro)
+{
+    // Locked by another program past the busy timeout, or full: it takes writes again by itself.
+    // A lost connection is not among them: the thread ends and a new one connects again.
+    for (const char* motivo : {"database is locked", "database or disk is full", "disk I/O error"})
+        if (erro.contains(QLatin1String(motivo), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void TThreadLeitura::QuedaBanco(const QString& erro)
+{
+    // The turn was rolled back with its transaction: no box is left half written.
+    ciclo.vIdLoteEntrada = 0;
+    if (quedaBanco.RegistrarFalha()) {
+        qCWarning(lcCycle) << "database outage:" << erro;
+        erroQuedaBanco = erro;
+    }
+    MostrarStatus(QStringLiteral("Sem comunicação com o banco de dados - Reconectando..."));
+    if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
+        ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
+    // The PLC's wait, as a pause that a stop ends.
+    AguardarPLC(quedaBanco.ProximaEspera());
+}
+
+void TThreadLeitura::EncerrarQuedaBanco()
+{
+    qCInfo(lcCycle) << "database outage ended";
+    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, ErrosEstacao::ERROR_9999 + QStringLiteral(" (") +
+                                                                 erroQuedaBanco + u')'));
+    ExecutaBotaoAtualizar();
 }
 
 void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)

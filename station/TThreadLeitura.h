@@ -47,7 +47,11 @@ public:
 
     // How the thread waits for its label jobs: woken by the job's completion (the default), or
     // sleeping 100 ms between checks of it (the older wait, kept to measure the difference).
-    enum class EsperaEtiqueta { Conclusao, Sondagem100ms };
+    enum class EsperaEtiqueta
+    {
+        Conclusao,
+        Sondagem100ms
+    };
     static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
 
     void LimparDadosCiclo();
@@ -125,6 +129,12 @@ private:
     // Runs a label job and waits for its end; false when the job failed.
     static bool AguardarEtiqueta(const TEtiqueta& etiqueta);
     void CaminhoDeErro(TTransacao& transacao);
+    void Turno();
+    // A database outage is one event: the turn it stops is answered, the thread waits with the
+    // PLC's back-off and goes on once a turn writes again; its log row comes then.
+    static bool BancoIndisponivel(const QString& erro);
+    void QuedaBanco(const QString& erro);
+    void EncerrarQuedaBanco();
     void FimPorExcecao();
     void Finalizar();
 
@@ -166,6 +176,8 @@ private:
     std::mutex esperaPLC;
     std::condition_variable acordarPLC;
     TQuedaPLC quedaPLC;
+    TQuedaPLC quedaBanco; // the same back-off for the database
+    QString erroQuedaBanco;
     bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
 
     std::unique_ptr<TQuery> Q_Aux;

@@ -96,14 +96,18 @@ protected:
     // without its box shows as a difference.
     static int caixasDe(int preEtiqueta)
     {
-        return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
-                                    "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = %1 "
-                                    "and pa.mensagem_erro = 'Gerado Lote Entrada'")
+        return valor(QStringLiteral(
+                         "select count(*) from vorma_pcp.lote_entrada le, vorma_pcp.producao_automatica pa "
+                         "where pa.id_lote_entrada = le.id_lote_entrada and pa.id_pre_etiqueta = %1 "
+                         "and pa.mensagem_erro = 'Gerado Lote Entrada'")
                          .arg(preEtiqueta))
             .toInt();
     }
 
-    static int caixas() { return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")).toInt(); }
+    static int caixas()
+    {
+        return valor(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")).toInt();
+    }
 
     // The station running on line 1, restarting its thread after a failure as the plant runs it,
     // with its conveyor connected and its waits counted.
@@ -136,16 +140,16 @@ protected:
     // Counts the times a thread shows that it waits: at its start and after each turn.
     void contarEsperas()
     {
-        contagem = QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(), [this](const QString& texto) {
-            esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
-        });
+        contagem = QObject::connect(
+            tela->edtprogresso, &QLineEdit::textChanged, tela.data(),
+            [this](const QString& texto) { esperas += texto.startsWith(QStringLiteral("ERP Disponível")); });
     }
 
     // The waits so far, once the thread shows that it waits (the last turn's status shown).
     int esperasAteAgora()
     {
-        EXPECT_TRUE(
-            aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+        EXPECT_TRUE(aguardar(
+            [&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
         return esperas;
     }
 
@@ -171,7 +175,8 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
     ASSERT_TRUE(aguardar([&] { return esperas > turnos; }));
     EXPECT_EQ(caixasDe(103), 1);
     reconectarEsteira();
-    EXPECT_EQ(turno(caixa(999, 1001, 20800), recusa0004()), recusa0004()) << "no stale reply on the new connection";
+    EXPECT_EQ(turno(caixa(999, 1001, 20800), recusa0004()), recusa0004())
+        << "no stale reply on the new connection";
 
     // Gone in the middle of a text, cut in the serial or before the weight: the cut text is
     // refused, and the whole text, sent again, is produced.
@@ -233,7 +238,8 @@ TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
     reconectarEsteira();
     aguardar([] { return false; }, 1500);
     for (int preEtiqueta : {104, 105, 106})
-        EXPECT_EQ(caixasDe(preEtiqueta), 0) << preEtiqueta << " produced from a text of the closed connection";
+        EXPECT_EQ(caixasDe(preEtiqueta), 0)
+            << preEtiqueta << " produced from a text of the closed connection";
     EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
                                    "where id_pre_etiqueta in (104, 105, 106)"))
                   .toInt(),
@@ -241,6 +247,48 @@ TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
     EXPECT_TRUE(avisos.textos().join(u'\n').contains(QLatin1String("dropped 3 conveyor messages")))
         << avisos.textos().join(u'\n').toStdString();
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk) << "the new connection is served";
+}
+
+// Another program holds the production schema's write lock past the busy timeout: the box's turn
+// is rolled back and answered with the general error, the status line says the database is out,
+// the station goes on, and once the lock is gone the next box is produced; the outage is one log
+// row, written then.
+TEST_F(FalhasEstacao, databaseLockedPastTheBusyTimeoutIsOneOutageAndTheStationGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    ConexaoDireta outra(erp.dir());
+    ASSERT_TRUE(outra.bloquearEscrita());
+    AvisosCapturados avisos;
+    const QByteArray recusa9999 = ParaWindows1252(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
+    enviar(caixa(103, 1001, 20800));
+    QByteArray resposta;
+    aguardar(
+        [&] {
+            resposta += esteira.readAll();
+            return resposta.size() >= recusa9999.size();
+        },
+        40000);
+    EXPECT_EQ(resposta, recusa9999);
+    EXPECT_TRUE(tela->Executando()) << "the station stopped on the outage";
+    EXPECT_TRUE(aguardar([&] {
+        return tela->edtprogresso->text() ==
+               QStringLiteral("Sem comunicação com o banco de dados - Reconectando...");
+    })) << tela->edtprogresso->text().toStdString();
+    ASSERT_TRUE(outra.confirmar());
+
+    EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_EQ(caixasDe(103), 0);
+    EXPECT_EQ(caixasDe(104), 1);
+    // Written once the turn after the outage has written again, after its reply.
+    const auto linhasDaQueda = [] {
+        return valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                                    "where mensagem_erro like 'ERROR_9999%database is locked%'"))
+            .toInt();
+    };
+    EXPECT_TRUE(aguardar([&] { return linhasDaQueda() == 1; }));
+    aguardar([] { return false; }, 300);
+    EXPECT_EQ(linhasDaQueda(), 1);
+    EXPECT_EQ(avisos.textos().filter(QStringLiteral("database outage:")).size(), 1);
 }
 
 // "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
@@ -289,7 +337,8 @@ TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
     EXPECT_FALSE(tela->Executando());
     EXPECT_EQ(tela->btnInicio->text(), QStringLiteral("Iniciar"));
     const QStringList textos = avisos.textos();
-    EXPECT_EQ(textos.filter(QStringLiteral("reading thread ends")).filter(QStringLiteral("ORA-03113")).size(), 1)
+    EXPECT_EQ(textos.filter(QStringLiteral("reading thread ends")).filter(QStringLiteral("ORA-03113")).size(),
+              1)
         << textos.join(u'\n').toStdString();
     EXPECT_EQ(textos.filter(QStringLiteral("end-of-thread log row failed")).size(), 1)
         << textos.join(u'\n').toStdString();
