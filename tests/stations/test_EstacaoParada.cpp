@@ -126,4 +126,33 @@ TEST_F(EstacaoParada, startOnAPortInUseEndsAHeadlessHostNamingThePort)
         << saida.toStdString();
 }
 
+// Other starts that cannot work: each ends a headless erp-host with code 1 after one log line with
+// its cause (here an unknown line, and a station name too short to be used, whose host name has no
+// scale parameters).
+TEST_F(EstacaoParada, failedStartsEndAHeadlessHostWithTheirCauseInTheLog)
+{
+    struct Caso
+    {
+        int linha;
+        const char* estacao;
+        const char* causa;
+    };
+    for (const Caso& caso : {Caso{99, "ESTACAO-LINHA-1", "the station cannot select line 99"},
+                             Caso{4, "AB",
+                                  "(the host name, ClientName \"AB\" unusable) - ATENÇÃO! Não existem "
+                                  "balanças parametrizadas. Por favor verifique."}}) {
+        SCOPED_TRACE(caso.linha);
+        linha.encerrar();
+        linha.host = std::make_unique<QProcess>();
+        linha.id = caso.linha;
+        linha.estacao = QString::fromUtf8(caso.estacao);
+        linha.iniciar(erp.dir(), true);
+        ASSERT_TRUE(linha.host->waitForStarted());
+        ASSERT_TRUE(aguardarEventos([&] { return linha.parou(); }, 20000)) << "erp-host keeps running";
+        EXPECT_EQ(linha.host->exitCode(), 1);
+        const QString saida = QString::fromUtf8(linha.host->readAll());
+        EXPECT_TRUE(saida.contains(QString::fromUtf8(caso.causa))) << saida.toStdString();
+    }
+}
+
 } // namespace
