@@ -8,6 +8,7 @@
 
 #include <QSysInfo>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -213,25 +214,34 @@ void InsereClausulaIn(int chave, const QVariant& valor)
     query.ExecSQL();
 }
 
-QString RetornaNomeEstacao()
+namespace {
+
+// The station's name, and whether ClientName gave it (else the host name did).
+std::pair<QString, bool> nomeEstacao()
 {
     const QString clientName = qEnvironmentVariable("ClientName");
-    QString nome = Trim(clientName);
+    const QString nome = Trim(clientName);
     if (unusableClientName(clientName, nome))
-        nome = QSysInfo::machineHostName().left(computerNameLength);
-    return UpperCase(nome);
+        return {UpperCase(QSysInfo::machineHostName().left(computerNameLength)), false};
+    return {UpperCase(nome), true};
+}
+
+} // namespace
+
+QString RetornaNomeEstacao()
+{
+    return nomeEstacao().first;
 }
 
 QString DescreverNomeEstacao()
 {
+    const auto [nome, doClientName] = nomeEstacao();
+    if (doClientName)
+        return QStringLiteral("\"%1\" (ClientName)").arg(nome);
     const QString clientName = qEnvironmentVariable("ClientName");
-    QString nome = Trim(clientName);
-    if (!unusableClientName(clientName, nome))
-        return QStringLiteral("\"%1\" (ClientName)").arg(RetornaNomeEstacao());
     return QStringLiteral("\"%1\" (the host name%2)")
-        .arg(RetornaNomeEstacao(), clientName.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(", ClientName \"%1\" unusable").arg(clientName));
+        .arg(nome, clientName.isEmpty() ? QString()
+                                        : QStringLiteral(", ClientName \"%1\" unusable").arg(clientName));
 }
 
 void SetarDataUtilizacaoLayout(const QString& baseDados, double idLayoutExp)

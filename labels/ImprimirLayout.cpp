@@ -49,6 +49,9 @@ bool imprimirModelo(const TEtiqueta& etiqueta, TEstadoEtiqueta& estado, TQuery& 
         }
         return parametros.ImprimirEtiquetaZPL(etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, QString(),
                                               idLayout);
+    } catch (const EPortaImpressora& falha) {
+        ReportarFalhaImpressora(estado, falha.Message(), 20);
+        return false;
     } catch (const std::exception& falha) {
         ReportarMensagem(estado, MensagemFalha(falha), 20);
         return false;

@@ -1,6 +1,5 @@
 #include "labels/Porta.h"
 
-#include "database/Exception.h"
 #include "labels/MapaPortas.h"
 #include "labels/Spool.h"
 #include "labels/TSaidaImpressora.h"
@@ -29,14 +28,19 @@ void reportar(TEstadoEtiqueta& mensagem, const QString& texto)
     ReportarMensagem(mensagem, texto, 20);
 }
 
+QString textoPortaInacessivel(const QString& porta)
+{
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+           QStringLiteral(" da impressora !");
+}
+
 } // namespace
 
 void ImprimirPorta(const QString& texto, const QString& Porta)
 {
     if (Trim(texto).isEmpty())
         return;
-    const Exception falha(QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
-                          QStringLiteral(" da impressora !"));
+    const EPortaImpressora falha(textoPortaInacessivel(Porta));
     try {
         const TPortaImpressora destino = ResolverPortaImpressora(Porta, false);
         if (destino.forma == TFormaPorta::Generica) {
@@ -119,8 +123,8 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& Porta, TEstadoE
     const auto saida = CriarSaidaImpressora(destino);
     if (!saida) {
         portaInvalida(Porta, destino);
-        reportar(mensagem, QStringLiteral("Problemas ao abrir conexão com a porta ") + Porta +
-                               QStringLiteral(" da impressora !"));
+        qCWarning(lcImpressao).noquote() << textoPortaInacessivel(Porta);
+        ReportarFalhaImpressora(mensagem, textoPortaInacessivel(Porta), 20);
         return mensagem.disparaSomErro;
     }
     if (!saida->Abrir()) {

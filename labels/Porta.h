@@ -1,8 +1,16 @@
 #pragma once
 
+#include "database/Exception.h"
 #include "labels/TEstadoEtiqueta.h"
 
 #include <QString>
+
+// The printer port could not be reached (ReportarFalhaImpressora tells it once per outage).
+class EPortaImpressora : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // Printer ports (ResolverPortaImpressora): a Windows name mapped in [PrinterPorts] takes its
 // target; "GENERIC" (any case) a RAW job on the first CUPS queue whose name contains "GENERIC";
@@ -11,8 +19,8 @@
 // an absolute path a device, pipe or file. Any other name fails like a port that cannot be opened.
 
 // Sends the text in UTF-8 followed by CR LF (RAW, unchanged, to "GENERIC"). A blank text is not
-// sent. Throws Exception "Problemas ao abrir conexão com a porta <Porta> da impressora !" on any
-// failure, a job the spooler did not take included.
+// sent. Throws EPortaImpressora "Problemas ao abrir conexão com a porta <Porta> da impressora !" on
+// any failure, a job the spooler did not take included.
 void ImprimirPorta(const QString& texto, const QString& Porta);
 
 // Operation of the label job: sends the print file's lines joined without breaks, then CR LF (to

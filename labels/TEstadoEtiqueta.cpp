@@ -12,31 +12,11 @@ namespace {
 std::mutex quedaMutex;
 QString mensagemDaQueda; // the outage's message, shown once
 
-bool falhaDeImpressora(const QString& texto)
-{
-    return texto.startsWith(QStringLiteral("Problemas ao abrir conexão com a porta "));
-}
-
 } // namespace
 
 void ExibirMensagem(const TEstadoEtiqueta& estado)
 {
-    if (falhaDeImpressora(estado.mensagemSincronizada)) {
-        std::lock_guard lock(quedaMutex);
-        if (estado.mensagemSincronizada == mensagemDaQueda) {
-            qCWarning(lcImpressao).noquote()
-                << "printer still out, told once:" << estado.mensagemSincronizada;
-            return;
-        }
-        mensagemDaQueda = estado.mensagemSincronizada;
-    }
     MostrarMensagemPadrao(estado.mensagemSincronizada, estado.tamanhoFonteMsg, estado.disparaSomErro);
-}
-
-void EncerrarQuedaImpressora()
-{
-    std::lock_guard lock(quedaMutex);
-    mensagemDaQueda.clear();
 }
 
 void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte)
@@ -45,6 +25,27 @@ void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanho
     estado.tamanhoFonteMsg = tamanhoFonte;
     estado.disparaSomErro = true;
     ExibirMensagem(estado);
+}
+
+void ReportarFalhaImpressora(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte)
+{
+    {
+        std::lock_guard lock(quedaMutex);
+        if (texto == mensagemDaQueda) {
+            estado.mensagemSincronizada = texto;
+            estado.disparaSomErro = true;
+            qCWarning(lcImpressao).noquote() << "printer still out, told once:" << texto;
+            return;
+        }
+        mensagemDaQueda = texto;
+    }
+    ReportarMensagem(estado, texto, tamanhoFonte);
+}
+
+void EncerrarQuedaImpressora()
+{
+    std::lock_guard lock(quedaMutex);
+    mensagemDaQueda.clear();
 }
 
 QString MensagemFalha(const std::exception& falha)

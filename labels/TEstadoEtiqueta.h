@@ -25,9 +25,7 @@ public:
 };
 
 // Shows mensagemSincronizada in the standard message box with the state's size and sound, and
-// waits for the operator's Ok (from the job thread, on the user-interface thread). A printer that
-// cannot be reached is one event: its message ("Problemas ao abrir conexão com a porta ...") is
-// shown once, and only logged for the labels after, until a label prints again.
+// waits for the operator's Ok (from the job thread, on the user-interface thread).
 void ExibirMensagem(const TEstadoEtiqueta& estado);
 
 // A label reached its printer, or the station starts: a printer outage under way is over, and the
@@ -36,6 +34,10 @@ void EncerrarQuedaImpressora();
 
 // Puts the text, size and error sound in the state and shows it.
 void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte);
+
+// A printer port that cannot be reached is one event: reported as ReportarMensagem does the first
+// time, and only logged for the labels after it with the same text, until a label prints again.
+void ReportarFalhaImpressora(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte);
 
 // The text of a failure, as the operator sees it.
 QString MensagemFalha(const std::exception& falha);

@@ -371,7 +371,6 @@ bool TThreadLeitura::BancoIndisponivel(const QString& erro)
 void TThreadLeitura::QuedaBanco(const QString& erro)
 {
     // The turn was rolled back with its transaction: no box is left half written.
-    ciclo.vIdLoteEntrada = 0;
     if (quedaBanco.RegistrarFalha()) {
         qCWarning(lcCycle) << "database outage:" << erro;
         erroQuedaBanco = erro;
@@ -379,8 +378,7 @@ void TThreadLeitura::QuedaBanco(const QString& erro)
     MostrarStatus(QStringLiteral("Sem comunicação com o banco de dados - Reconectando..."));
     if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
-    // The PLC's wait, as a pause that a stop ends.
-    AguardarPLC(quedaBanco.ProximaEspera());
+    Pausar(quedaBanco.ProximaEspera());
 }
 
 void TThreadLeitura::EncerrarQuedaBanco()

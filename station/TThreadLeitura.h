@@ -8,7 +8,7 @@
 #include "station/EtiquetaCaixa.h"
 #include "station/LinkSettings.h"
 #include "station/TDadosCiclo.h"
-#include "station/TQuedaPLC.h"
+#include "station/TQuedaLigacao.h"
 
 #include <QString>
 #include <atomic>
@@ -104,7 +104,7 @@ private:
     void IniciarQuedaPLC(const QString& erro);
     void EncerrarQuedaPLC();
     // Sleeps, woken by Terminate.
-    void AguardarPLC(std::chrono::milliseconds espera);
+    void Pausar(std::chrono::milliseconds espera);
     void EscreverItemPronto(const QString& valor);
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
@@ -131,7 +131,7 @@ private:
     void CaminhoDeErro(TTransacao& transacao);
     void Turno();
     // A database outage is one event: the turn it stops is answered, the thread waits with the
-    // PLC's back-off and goes on once a turn writes again; its log row comes then.
+    // outage's back-off and goes on once a turn writes again; its log row comes then.
     static bool BancoIndisponivel(const QString& erro);
     void QuedaBanco(const QString& erro);
     void EncerrarQuedaBanco();
@@ -175,8 +175,8 @@ private:
     int QtdeTagLeitura = 0;
     std::mutex esperaPLC;
     std::condition_variable acordarPLC;
-    TQuedaPLC quedaPLC;
-    TQuedaPLC quedaBanco; // the same back-off for the database
+    TQuedaLigacao quedaPLC;
+    TQuedaLigacao quedaBanco;
     QString erroQuedaBanco;
     bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
 

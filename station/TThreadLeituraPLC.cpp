@@ -67,7 +67,7 @@ void TThreadLeitura::PrepararPLC()
 QString TThreadLeitura::LerDadosPLC()
 {
     if (quedaPLC.EmQueda() && !ReconectarPLC()) {
-        AguardarPLC(quedaPLC.ProximaEspera());
+        Pausar(quedaPLC.ProximaEspera());
         return {};
     }
     QString leitura;
@@ -76,11 +76,11 @@ QString TThreadLeitura::LerDadosPLC()
     } catch (const ErroOPC& e) {
         // Disconnected by the screen's stop, which terminates the thread next: no outage.
         if (!opc->Conectado()) {
-            AguardarPLC(PeriodoLeituraPLC);
+            Pausar(PeriodoLeituraPLC);
             return {};
         }
         IniciarQuedaPLC(e.Message());
-        AguardarPLC(quedaPLC.ProximaEspera());
+        Pausar(quedaPLC.ProximaEspera());
         return {};
     }
     if (quedaPLC.RegistrarRetorno())
@@ -90,7 +90,7 @@ QString TThreadLeitura::LerDadosPLC()
         EscreverItemPronto(QStringLiteral("0"));
         return leitura;
     }
-    AguardarPLC(PeriodoLeituraPLC);
+    Pausar(PeriodoLeituraPLC);
     return {};
 }
 
@@ -127,7 +127,7 @@ void TThreadLeitura::EncerrarQuedaPLC()
     Aguardando();
 }
 
-void TThreadLeitura::AguardarPLC(std::chrono::milliseconds espera)
+void TThreadLeitura::Pausar(std::chrono::milliseconds espera)
 {
     std::unique_lock<std::mutex> lock(esperaPLC);
     acordarPLC.wait_for(lock, espera, [this] { return Terminated(); });

@@ -1,4 +1,4 @@
-#include "station/TQuedaPLC.h"
+#include "station/TQuedaLigacao.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -11,7 +11,7 @@ using std::chrono::milliseconds;
 // outage begins it, and its end starts the pauses over.
 TEST(QuedaPLC, oneEventPerOutageAndPausesCappedAtTwoSeconds)
 {
-    TQuedaPLC queda;
+    TQuedaLigacao queda;
     EXPECT_FALSE(queda.RegistrarRetorno()) << "no outage to end";
     EXPECT_TRUE(queda.RegistrarFalha());
     std::vector<milliseconds> pausas;

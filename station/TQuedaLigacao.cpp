@@ -1,8 +1,8 @@
-#include "station/TQuedaPLC.h"
+#include "station/TQuedaLigacao.h"
 
 #include <algorithm>
 
-bool TQuedaPLC::RegistrarFalha()
+bool TQuedaLigacao::RegistrarFalha()
 {
     if (emQueda.exchange(true))
         return false;
@@ -10,12 +10,12 @@ bool TQuedaPLC::RegistrarFalha()
     return true;
 }
 
-bool TQuedaPLC::RegistrarRetorno()
+bool TQuedaLigacao::RegistrarRetorno()
 {
     return emQueda.exchange(false);
 }
 
-std::chrono::milliseconds TQuedaPLC::ProximaEspera()
+std::chrono::milliseconds TQuedaLigacao::ProximaEspera()
 {
     const auto atual = espera;
     espera = std::min(espera * 2, EsperaMaxima);
