@@ -190,6 +190,11 @@ void TDatabase::Close()
     ThreadConnections::current().remove(state.get());
 }
 
+void TDatabase::ReleaseThreadConnection()
+{
+    ThreadConnections::current().remove(state.get());
+}
+
 QSqlDatabase TDatabase::ConnectionForCurrentThread()
 {
     QString host;

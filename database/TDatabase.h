@@ -53,6 +53,9 @@ public:
     // Detaches the host's connection and closes the calling thread's own one; other threads
     // reconnect on their next statement.
     void Close();
+    // Closes the calling thread's own connection after the server lost it; the thread's next
+    // statement opens a new one. Other threads and the host's connection are left as they are.
+    void ReleaseThreadConnection();
 
     // The connection for statements of the calling thread; opens it when needed. Throws
     // EDatabaseError when it cannot be opened.

@@ -4,6 +4,11 @@
 #include "erp/Session.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +32,46 @@ const QString& abortBefore()
     std::_Exit(137);
 }
 
+QMutex fullMutex;
+QSet<QString> fullFolders;
+
+QString folderOf(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return file && *file ? QFileInfo(QString::fromUtf8(file)).absolutePath() : QString();
+}
+
+bool isQuery(const QString& sql)
+{
+    static const QRegularExpression query(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return query.match(sql).hasMatch();
+}
+
+bool diskFull(sqlite3* db)
+{
+    QMutexLocker lock(&fullMutex);
+    return !fullFolders.isEmpty() && fullFolders.contains(folderOf(db));
+}
+
 } // namespace
+
+void setDiskFull(const QString& databaseDir, bool full)
+{
+    const QString dir = QFileInfo(databaseDir).absoluteFilePath();
+    QMutexLocker lock(&fullMutex);
+    if (full)
+        fullFolders.insert(dir);
+    else
+        fullFolders.remove(dir);
+}
 
 void beforeStatement(sqlite3* db, const QString& sql)
 {
     if (isDisconnected(db))
         throw ErpError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    if (diskFull(db) && !isQuery(sql))
+        throw ErpError(QStringLiteral("database or disk is full"));
     if (!abortBefore().isEmpty() && sql.contains(abortBefore(), Qt::CaseInsensitive))
         killProcess(sql);
 }

@@ -10,11 +10,15 @@ namespace erp {
 // can be tried:
 // - a lost connection: disconnectSessions (Session.h) makes every later statement of the sessions
 //   open at that moment fail with "ORA-03113: end-of-file on communication channel";
+// - a full disk: setDiskFull makes every statement but a query, of any session on the database
+//   folder, fail with SQLite's "database or disk is full" until it is cleared;
 // - a process killed in the middle of its work: with the environment variable
 //   ERP_DEV_ABORT_BEFORE set to a text, the process is killed (SIGKILL, no clean-up, its open
 //   transactions lost) right before a statement whose text contains it (ignoring case) runs.
 //
 // Called by the client's statement path before each statement of a set-up connection.
 void beforeStatement(sqlite3* db, const QString& sql);
+
+void setDiskFull(const QString& databaseDir, bool full);
 
 } // namespace erp

@@ -1,10 +1,24 @@
 #include "labels/FilaEtiquetas.h"
 
 #include "database/ThreadConnections.h"
+#include "labels/FilasEtiquetas.h"
 
 #include <QLoggingCategory>
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcLabelQueue, "labels.queue")
+
+namespace {
+
+// Counts the calls of RenovarConexoesEtiquetas; a worker that saw an older count renews.
+std::atomic<quint64> geracaoConexoes{0};
+
+} // namespace
+
+void RenovarConexoesEtiquetas()
+{
+    ++geracaoConexoes;
+}
 
 TFilaEtiquetas::~TFilaEtiquetas()
 {
@@ -49,7 +63,12 @@ TTrabalhoFila* TFilaEtiquetas::Proximo()
 
 void TFilaEtiquetas::Execute()
 {
+    quint64 geracao = geracaoConexoes;
     while (TTrabalhoFila* trabalho = Proximo()) {
+        if (geracao != geracaoConexoes) {
+            geracao = geracaoConexoes;
+            ThreadConnections::current().releaseAll();
+        }
         bool terminouBem = false;
         try {
             terminouBem = trabalho->Executar(*this);

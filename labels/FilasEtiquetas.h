@@ -15,3 +15,7 @@ void EnfileirarEtiqueta(TTrabalhoFila* trabalho, bool usaSpoolImpressora);
 // On the user-interface thread, the ended jobs are freed before it returns. The next job starts
 // new workers. Never from a label job.
 void EncerrarFilasEtiquetas();
+
+// The server lost the connections (a database outage found by another thread): each worker closes
+// the ones it holds before its next job, which opens new ones.
+void RenovarConexoesEtiquetas();

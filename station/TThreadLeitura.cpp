@@ -1,12 +1,15 @@
 #include "station/TThreadLeitura.h"
 
+#include "database/ConnectionFailure.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseHelpers.h"
+#include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "database/TTransacao.h"
 #include "devices/Rotinas.h"
 #include "dialogs/MessagePresenter.h"
 #include "labels/ConsultaSaldoPecas.h"
+#include "labels/FilasEtiquetas.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "runtime/DelphiStrings.h"
 #include "station/ClienteAplipack.h"
@@ -312,9 +315,9 @@ void TThreadLeitura::Execute()
     try {
         Aguardando();
         while (!Terminated()) {
-            LimparDadosCiclo();
-            ciclo.FRetorno = LerDadosCaixa();
             try {
+                LimparDadosCiclo();
+                ciclo.FRetorno = LerDadosCaixa();
                 Turno();
             } catch (const EDatabaseError& e) {
                 if (!BancoIndisponivel(e.Message()))
@@ -360,8 +363,10 @@ void TThreadLeitura::Turno()
 
 bool TThreadLeitura::BancoIndisponivel(const QString& erro)
 {
-    // Locked by another program past the busy timeout, or full: it takes writes again by itself.
-    // A lost connection is not among them: the thread ends and a new one connects again.
+    // Locked by another program past the busy timeout, full, or its connection lost: it takes
+    // writes again by itself, the last on a new connection.
+    if (ClassifyConnectionFailure(erro) == ConnectionFailure::ConnectionClosed)
+        return true;
     for (const char* motivo : {"database is locked", "database or disk is full", "disk I/O error"})
         if (erro.contains(QLatin1String(motivo), Qt::CaseInsensitive))
             return true;
@@ -370,7 +375,13 @@ bool TThreadLeitura::BancoIndisponivel(const QString& erro)
 
 void TThreadLeitura::QuedaBanco(const QString& erro)
 {
-    // The turn was rolled back with its transaction: no box is left half written.
+    // The turn was rolled back with its transaction: no box is left half written. A lost
+    // connection is of no more use; the next turn opens another.
+    if (ClassifyConnectionFailure(erro) == ConnectionFailure::ConnectionClosed) {
+        if (TDatabase* banco = TDatabase::Find(Q_Aux->DatabaseName()))
+            banco->ReleaseThreadConnection();
+        RenovarConexoesEtiquetas();
+    }
     if (quedaBanco.RegistrarFalha()) {
         qCWarning(lcCycle) << "database outage:" << erro;
         erroQuedaBanco = erro;

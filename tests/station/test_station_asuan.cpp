@@ -139,8 +139,8 @@ TEST_F(AsuanStation, stopDuringAPlcOutageEndsTheThreadWithinTwoSeconds)
     EXPECT_LT(parada.elapsed(), 2000);
 }
 
-// The link comes back but the database is gone: the thread ends on the failed log row, and the
-// PLC, which kept its memory through the outage, is told that the station is no longer ready.
+// The link comes back but its log row is refused: the thread ends on the failed row, and the PLC,
+// which kept its memory through the outage, is told that the station is no longer ready.
 TEST_F(AsuanStation, threadEndingOnAnExceptionLowersTheReadyItem)
 {
     abrirTela(3);
@@ -149,7 +149,16 @@ TEST_F(AsuanStation, threadEndingOnAnExceptionLowersTheReadyItem)
     plc.stop();
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == StatusQueda; }));
     ASSERT_EQ(plc.value(QStringLiteral("Esteira.Pronto")), QStringLiteral("1"));
-    erp::disconnectSessions(erp.dir());
+    {
+        QSqlDatabase direta = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direta"));
+        direta.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
+        ASSERT_TRUE(direta.open());
+        QSqlQuery gatilho(direta);
+        ASSERT_TRUE(gatilho.exec(QStringLiteral("CREATE TRIGGER recusa_log BEFORE INSERT ON producao_automatica "
+                                                "BEGIN SELECT RAISE(ABORT, 'log recusado'); END")))
+            << gatilho.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direta"));
     ASSERT_TRUE(plc.start(porta)) << plc.errorString().toStdString();
     ASSERT_TRUE(aguardar([&] { return tela->ThreadAtual() == nullptr; }));
     EXPECT_TRUE(aguardar([&] { return plc.value(QStringLiteral("Esteira.Pronto")) == QStringLiteral("0"); }));

@@ -1,6 +1,7 @@
 // The Torfresma station when things around it fail: the conveyor's connection, a busy database,
-// a lost database connection.
+// a database that goes out.
 #include "TorfresmaFixture.h"
+#include "erp/DevelopmentFaults.h"
 #include "erp/Session.h"
 #include "runtime/Windows1252.h"
 #include "station/ErrosEstacao.h"
@@ -249,15 +250,50 @@ TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk) << "the new connection is served";
 }
 
-// Another program holds the production schema's write lock past the busy timeout: the box's turn
-// is rolled back and answered with the general error, the status line says the database is out,
-// the station goes on, and once the lock is gone the next box is produced; the outage is one log
-// row, written then.
-TEST_F(FalhasEstacao, databaseLockedPastTheBusyTimeoutIsOneOutageAndTheStationGoesOn)
+// The ways the database goes out and comes back by itself, and what its outage's log row names.
+enum class Queda
 {
+    Bloqueio,        // another program holds the production schema's write lock past the busy timeout
+    ConexaoPerdida,  // the server lost the connection; a new one works
+    DiscoCheio,      // every write fails until space is freed
+};
+
+struct CasoQueda
+{
+    Queda queda;
+    const char* nome;
+    const char* textoNoLog; // the log row's LIKE pattern
+};
+
+void PrintTo(const CasoQueda& caso, std::ostream* saida)
+{
+    *saida << caso.nome;
+}
+
+class QuedasBanco : public FalhasEstacao, public testing::WithParamInterface<CasoQueda>
+{
+};
+
+// The box's turn is rolled back and answered with the general error, the status line says the
+// database is out, the station goes on, and once the database is back the next box is produced on
+// the thread that was running; the outage is one warning and one log row, written then.
+TEST_P(QuedasBanco, oneOutageAndTheStationGoesOnByItself)
+{
+    const CasoQueda caso = GetParam();
     ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    const TThreadLeitura* const thread = tela->ThreadAtual();
     ConexaoDireta outra(erp.dir());
-    ASSERT_TRUE(outra.bloquearEscrita());
+    switch (caso.queda) {
+    case Queda::Bloqueio:
+        ASSERT_TRUE(outra.bloquearEscrita());
+        break;
+    case Queda::ConexaoPerdida:
+        erp::disconnectSessions(erp.dir());
+        break;
+    case Queda::DiscoCheio:
+        erp::setDiskFull(erp.dir(), true);
+        break;
+    }
     AvisosCapturados avisos;
     const QByteArray recusa9999 = ParaWindows1252(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
     enviar(caixa(103, 1001, 20800));
@@ -274,22 +310,40 @@ TEST_F(FalhasEstacao, databaseLockedPastTheBusyTimeoutIsOneOutageAndTheStationGo
         return tela->edtprogresso->text() ==
                QStringLiteral("Sem comunicação com o banco de dados - Reconectando...");
     })) << tela->edtprogresso->text().toStdString();
-    ASSERT_TRUE(outra.confirmar());
+    if (caso.queda == Queda::Bloqueio) {
+        ASSERT_TRUE(outra.confirmar());
+    }
+    if (caso.queda == Queda::DiscoCheio)
+        erp::setDiskFull(erp.dir(), false);
+    // The host's session was lost too: the host connects again, here as a session of the screen's
+    // own.
+    if (caso.queda == Queda::ConexaoPerdida)
+        database.DetachHostConnection();
 
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
+    EXPECT_EQ(tela->ThreadAtual(), thread) << "the thread ended on the outage";
     EXPECT_EQ(caixasDe(103), 0);
     EXPECT_EQ(caixasDe(104), 1);
     // Written once the turn after the outage has written again, after its reply.
-    const auto linhasDaQueda = [] {
+    const auto linhasDaQueda = [&] {
         return valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
-                                    "where mensagem_erro like 'ERROR_9999%database is locked%'"))
+                                    "where mensagem_erro like 'ERROR_9999%%1%'")
+                         .arg(QLatin1String(caso.textoNoLog)))
             .toInt();
     };
     EXPECT_TRUE(aguardar([&] { return linhasDaQueda() == 1; }));
     aguardar([] { return false; }, 300);
     EXPECT_EQ(linhasDaQueda(), 1);
-    EXPECT_EQ(avisos.textos().filter(QStringLiteral("database outage:")).size(), 1);
+    EXPECT_EQ(avisos.textos().filter(QStringLiteral("database outage:")).size(), 1)
+        << avisos.textos().join(u'\n').toStdString();
+    EXPECT_EQ(avisos.textos().filter(QStringLiteral("reading thread ends")).size(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Falhas, QuedasBanco,
+                         testing::Values(CasoQueda{Queda::Bloqueio, "Bloqueio", "database is locked"},
+                                         CasoQueda{Queda::ConexaoPerdida, "ConexaoPerdida", "ORA-03113"},
+                                         CasoQueda{Queda::DiscoCheio, "DiscoCheio", "disk is full"}),
+                         [](const testing::TestParamInfo<CasoQueda>& info) { return info.param.nome; });
 
 // "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
 // schema; the screen is closed during that wait. The close takes effect once the hand-over is over:
@@ -318,39 +372,6 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
     EXPECT_TRUE(fechou) << "the close came during the wait";
     EXPECT_TRUE(aguardar([&] { return tela.isNull(); })) << "the screen went away";
     EXPECT_EQ(caixasDe(103), 1) << "the old thread's turn ended";
-}
-
-// The database connection is lost (the server went away): the reading thread's next statement
-// fails, it ends and says so in the log, the screen shows "Parado" and the program goes on.
-TEST_F(FalhasEstacao, lostDatabaseConnectionEndsTheThreadAndTheScreenStays)
-{
-    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
-    ASSERT_TRUE(
-        aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
-
-    AvisosCapturados avisos;
-    erp::disconnectSessions(erp.dir());
-    enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] {
-        return tela->ThreadAtual() == nullptr && tela->edtprogresso->text() == QStringLiteral("Parado");
-    }));
-    EXPECT_FALSE(tela->Executando());
-    EXPECT_EQ(tela->btnInicio->text(), QStringLiteral("Iniciar"));
-    const QStringList textos = avisos.textos();
-    EXPECT_EQ(textos.filter(QStringLiteral("reading thread ends")).filter(QStringLiteral("ORA-03113")).size(),
-              1)
-        << textos.join(u'\n').toStdString();
-    EXPECT_EQ(textos.filter(QStringLiteral("end-of-thread log row failed")).size(), 1)
-        << textos.join(u'\n').toStdString();
-
-    // A session opened now sees the database as the station left it: the first box only.
-    QSqlQuery contagem(erp.open(QStringLiteral("verificacao")));
-    ASSERT_TRUE(contagem.exec(QStringLiteral("select count(*) from vorma_pcp.lote_entrada")));
-    ASSERT_TRUE(contagem.next());
-    EXPECT_EQ(contagem.value(0).toInt(), 1);
-    ASSERT_TRUE(contagem.exec(QStringLiteral("select count(*) from vorma_pcp.producao_automatica")));
-    ASSERT_TRUE(contagem.next());
-    EXPECT_EQ(contagem.value(0).toInt(), 2) << "the fixture's row and the first box's";
 }
 
 // The box's success row cannot be written, so the turn ends on an exception and its box is
