@@ -124,7 +124,7 @@ public:
             sqlite3_close(db);
             throw ErpError(QStringLiteral("Cannot open %1: %2").arg(mainFile(dir), message));
         }
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        waitWhileBusy(db);
         for (const QString& schema : schemaNames())
             execSql(db, QStringLiteral("ATTACH DATABASE '%1' AS %2")
                             .arg(QDir(dir).filePath(schema + QStringLiteral(".sqlite")).replace(u'\'', "''"),

@@ -8,10 +8,10 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
-#include <sqlite3.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
 
 namespace erp {
 namespace {

@@ -6,6 +6,7 @@
 #include "erp/Packages.h"
 #include "erp/Session.h"
 #include "erp/StatementObserver.h"
+#include "runtime/ThreadInterruption.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
+#include <algorithm>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace erp {
@@ -48,7 +51,7 @@ struct RawConnection
             sqlite3_close(db);
             throw ErpError(QStringLiteral("Cannot open %1: %2").arg(file, message));
         }
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        waitWhileBusy(db);
         try {
             useCaseSensitiveLike(db);
         } catch (...) {
@@ -88,7 +91,7 @@ void syncCommitsToTheLog(sqlite3* db)
 
 void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    waitWhileBusy(db);
     useCaseSensitiveLike(db);
     observeStatements(db);
     attachSchemas(db, dir);
@@ -102,7 +105,32 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
     createSessionObjects(db);
 }
 
+// SQLite's own busy timeout's steps, in milliseconds; each wait at most this long, so that a
+// stop is seen within 100 ms.
+int busyWait(void*, int calls)
+{
+    static constexpr int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int count = int(std::size(steps));
+    if (ThreadInterruption::CurrentRequested())
+        return 0;
+    int waited = 0;
+    for (int i = 0; i < std::min(calls, count); ++i)
+        waited += steps[i];
+    if (calls > count)
+        waited += (calls - count) * steps[count - 1];
+    const int step = std::min(calls < count ? steps[calls] : steps[count - 1], BusyTimeoutMs - waited);
+    if (step <= 0)
+        return 0;
+    sqlite3_sleep(step);
+    return ThreadInterruption::CurrentRequested() ? 0 : 1;
+}
+
 } // namespace
+
+void waitWhileBusy(sqlite3* db)
+{
+    sqlite3_busy_handler(db, busyWait, nullptr);
+}
 
 void attachSchemas(sqlite3* db, const QString& dir)
 {
@@ -116,7 +144,8 @@ void attachSchemas(sqlite3* db, const QString& dir)
         const int rc = sqlite3_step(stmt);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
-            throw ErpError(QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
+            throw ErpError(
+                QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
     }
 }
 
@@ -182,8 +211,8 @@ void loadDemoPlant(const QString& dir)
         throw ErpError(QStringLiteral("No development database in %1").arg(dir));
     RawConnection file(mainFile(dir));
     prepare(file.db, dir, defaultUser());
-    QStringList scripts = QDir(QStringLiteral(":/erp/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                                       QDir::Name);
+    QStringList scripts =
+        QDir(QStringLiteral(":/erp/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     exec(file.db, QStringLiteral("BEGIN"), QStringLiteral("demo plant"));
     try {
         for (const QString& script : scripts)
@@ -199,7 +228,8 @@ void setupConnection(QSqlDatabase& db)
 {
     sqlite3* handle = handleOf(db);
     if (!handle)
-        throw ErpError(QStringLiteral("The connection %1 is not an open SQLite connection").arg(db.connectionName()));
+        throw ErpError(
+            QStringLiteral("The connection %1 is not an open SQLite connection").arg(db.connectionName()));
     if (isSetUp(db))
         return;
     const QString dir = QFileInfo(db.databaseName()).absolutePath();

@@ -25,6 +25,11 @@ namespace erp {
 //   day.
 constexpr int BusyTimeoutMs = 15000;
 
+// Makes the connection wait for the others as the rules above say, for up to BusyTimeoutMs, and
+// give up at once when the waiting thread is asked to stop (runtime/ThreadInterruption.h): the
+// statement then fails with "database is locked".
+void waitWhileBusy(sqlite3* db);
+
 // The schemas of the ERP, one SQLite file each ("<schema>.sqlite"), attached under their names
 // to a connection opened on "main.sqlite".
 QStringList schemaNames();

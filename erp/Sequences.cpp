@@ -26,7 +26,7 @@ SequenceSource::SequenceSource(const QString& mainFile)
         m_db = nullptr;
         throw ErpError(QStringLiteral("Cannot open the sequences of %1: %2").arg(mainFile, message));
     }
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    waitWhileBusy(m_db);
     try {
         useCaseSensitiveLike(m_db);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "database/ThreadConnections.h"
 #include "labels/FilasEtiquetas.h"
+#include "runtime/ThreadInterruption.h"
 
 #include <QLoggingCategory>
 #include <atomic>
@@ -69,6 +70,8 @@ void TFilaEtiquetas::Execute()
             geracao = geracaoConexoes;
             ThreadConnections::current().releaseAll();
         }
+        // A stop request was for the job before.
+        ThreadInterruption::Current()->Clear();
         bool terminouBem = false;
         try {
             terminouBem = trabalho->Executar(*this);

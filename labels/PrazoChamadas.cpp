@@ -42,10 +42,23 @@ TPrazoChamadas::TPrazoChamadas(int msecs) : prazo(msecs)
     quando.it_value.tv_nsec = long(msecs % 1000) * 1000000L + 1;
     quando.it_interval.tv_nsec = 50 * 1000000L;
     timer_settime(temporizador, 0, &quando, nullptr);
+    aviso = std::make_unique<ThreadInterruption::Waker>([this] { Cortar(); });
+    if (ThreadInterruption::CurrentRequested())
+        Cortar();
+}
+
+void TPrazoChamadas::Cortar()
+{
+    cortado = true;
+    itimerspec agora{};
+    agora.it_value.tv_nsec = 1;
+    agora.it_interval.tv_nsec = 50 * 1000000L;
+    timer_settime(temporizador, 0, &agora, nullptr);
 }
 
 TPrazoChamadas::~TPrazoChamadas()
 {
+    aviso.reset();
     if (armado)
         timer_delete(temporizador);
 }

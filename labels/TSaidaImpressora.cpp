@@ -2,13 +2,16 @@
 
 #include "labels/PrazoChamadas.h"
 #include "labels/Spool.h"
+#include "runtime/ThreadInterruption.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,35 +97,58 @@ public:
     bool Abrir() override
     {
         socket.connectToHost(host, porta);
-        return resultado(socket.waitForConnected(prazoRedeMs));
+        return resultado(aguardar([this](int ms) { return socket.waitForConnected(ms); }));
     }
     bool Escrever(const QByteArray& dados) override
     {
         if (socket.write(dados) != dados.size())
             return resultado(false);
-        while (socket.bytesToWrite() > 0)
-            if (!socket.waitForBytesWritten(prazoRedeMs))
-                return resultado(false);
-        return true;
+        return resultado(aguardar([this](int ms) {
+            while (socket.bytesToWrite() > 0)
+                if (!socket.waitForBytesWritten(ms))
+                    return false;
+            return true;
+        }));
     }
     bool Fechar() override
     {
         socket.disconnectFromHost();
-        const bool fechado =
-            socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(prazoRedeMs);
+        const bool fechado = socket.state() == QAbstractSocket::UnconnectedState ||
+                             aguardar([this](int ms) { return socket.waitForDisconnected(ms); });
         if (!fechado)
             socket.abort();
         return resultado(fechado);
     }
 
 private:
+    // One of Qt's blocking waits, in steps of 100 ms for at most prazoRedeMs, so that a stop
+    // request to the thread ends it; a step that failed otherwise than by its time ends it too.
+    template <typename Passo> bool aguardar(Passo passo)
+    {
+        const QDeadlineTimer prazo(prazoRedeMs);
+        for (;;) {
+            const int passoMs = int(std::clamp<qint64>(prazo.remainingTime(), 0, 100));
+            if (passo(passoMs))
+                return true;
+            if (ThreadInterruption::CurrentRequested()) {
+                interrompido = true;
+                return false;
+            }
+            if (prazo.hasExpired() || socket.error() != QAbstractSocket::SocketTimeoutError ||
+                socket.state() == QAbstractSocket::UnconnectedState)
+                return false;
+        }
+    }
+
     bool resultado(bool ok)
     {
         if (!ok)
             erro = host + QLatin1Char(':') + QString::number(porta) + QStringLiteral(": ") +
-                   socket.errorString();
+                   (interrompido ? QStringLiteral("the station stopped") : socket.errorString());
         return ok;
     }
+
+    bool interrompido = false;
 
     QString host;
     quint16 porta;

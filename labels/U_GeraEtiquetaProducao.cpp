@@ -43,8 +43,27 @@ void TConclusaoEtiqueta::Sinalizar(bool falhouExecucao)
         std::lock_guard<std::mutex> lock(mutex);
         falhou = falhouExecucao;
         terminado = true;
+        trabalhador.reset();
     }
     sinal.notify_all();
+}
+
+void TConclusaoEtiqueta::Iniciar()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    trabalhador = ThreadInterruption::Current();
+    if (interrompido)
+        trabalhador->Request();
+}
+
+void TConclusaoEtiqueta::Interromper()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (terminado)
+        return;
+    interrompido = true;
+    if (trabalhador)
+        trabalhador->Request();
 }
 
 bool TConclusaoEtiqueta::Terminado() const
@@ -72,7 +91,7 @@ bool TConclusaoEtiqueta::Aguardar(int msecs)
 }
 
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna,
-                                                        std::shared_ptr<TConclusaoEtiqueta> conclusao)
+                                                       std::shared_ptr<TConclusaoEtiqueta> conclusao)
 {
     auto* job = new TGeraEtiquetaTesteira(etq, etqInterna, std::move(conclusao));
     EnfileirarEtiqueta(job, job->etiqueta.usaSpoolImpressora);
@@ -99,6 +118,8 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
 
 bool TGeraEtiquetaTesteira::Executar(const TThread& trabalhador)
 {
+    if (conclusao)
+        conclusao->Iniciar();
     std::unique_lock<std::mutex> trava(TravaImpressao(), std::defer_lock);
     bool falhou = true;
     try {
@@ -138,7 +159,8 @@ void TGeraEtiquetaTesteira::Concluir(bool falhou)
     // Freed on the user-interface thread, so that a caller there can still read processoTerminado
     // until it next turns its event loop.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [this] { delete this; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { delete this; }, Qt::QueuedConnection);
     else
         delete this;
 }
@@ -204,9 +226,10 @@ void TGeraEtiquetaTesteira::ImprimirEtiquetas()
     if (etiqueta.seta2ViaImpressa) {
         MarcarSegundaVia(1);
         TQuery segundaVia(dataBaseNameThread);
-        segundaVia.SQL().Assign({QStringLiteral("insert into vorma_pcp.segunda_via"),
-                                 QStringLiteral("  (id_lote_entrada, id_motivo_segunda_via, estacao)"),
-                                 QStringLiteral("values (:id_lote_entrada, :id_motivo_segunda_via, :estacao)")});
+        segundaVia.SQL().Assign(
+            {QStringLiteral("insert into vorma_pcp.segunda_via"),
+             QStringLiteral("  (id_lote_entrada, id_motivo_segunda_via, estacao)"),
+             QStringLiteral("values (:id_lote_entrada, :id_motivo_segunda_via, :estacao)")});
         // Bound as numbers; a Null box or reason is stored as Null.
         const auto numero = [&segundaVia](const QString& nome, const QVariant& valor) {
             TParam& param = segundaVia.ParamByName(nome);
@@ -240,8 +263,9 @@ void TGeraEtiquetaTesteira::AtualizarTela()
     QProgressBar* barra = etiqueta.BarraProgressao;
     NaTela(barra, [barra] { barra->setValue(barra->value() + 1); });
     QStatusBar* status = etiqueta.BarraStatus;
-    const QString impressas = QStringLiteral("Etiquetas Impressas: ") + QString::number(etiqueta.iteracaoEtiquetas) +
-                              QStringLiteral(" de ") + QString::number(etiqueta.qtdEtiquetas);
+    const QString impressas = QStringLiteral("Etiquetas Impressas: ") +
+                              QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
+                              QString::number(etiqueta.qtdEtiquetas);
     NaTela(status, [status, impressas] { status->showMessage(impressas); });
 
     for (TQuery* vista : {etiqueta.Q_Rastreabilidade, etiqueta.Q_Resumo}) {
@@ -264,9 +288,9 @@ void TGeraEtiquetaTesteira::AtualizarTela()
     TQuery* saldo = etiqueta.Q_SaldoProducao;
     NaTela(saldo, [saldo] {
         try {
-            const QString produto =
-                saldo->Active() && !saldo->IsEmpty() ? saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString()
-                                                     : QString();
+            const QString produto = saldo->Active() && !saldo->IsEmpty()
+                                        ? saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString()
+                                        : QString();
             Reabrir(saldo);
             if (!produto.isEmpty()) {
                 for (saldo->First(); !saldo->Eof(); saldo->Next()) {

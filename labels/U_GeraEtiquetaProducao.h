@@ -3,6 +3,7 @@
 #include "labels/FilaEtiquetas.h"
 #include "labels/TEstadoEtiqueta.h"
 #include "labels/TEtiqueta.h"
+#include "runtime/ThreadInterruption.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -24,12 +25,19 @@ public:
     void Aguardar();
     // False when the job has not ended within msecs.
     bool Aguardar(int msecs);
+    // The station stops: the job's waits for its printer and for database locks give up, now or
+    // once it begins (runtime/ThreadInterruption.h); a printer that answers still gets the label.
+    void Interromper();
+    // Called by the job on its worker as it begins.
+    void Iniciar();
 
 private:
     mutable std::mutex mutex;
     std::condition_variable sinal;
     bool terminado = false;
     bool falhou = false;
+    bool interrompido = false;
+    std::shared_ptr<ThreadInterruption> trabalhador; // while the job runs
 };
 
 // A label job: numbers, validates, records and prints the labels of one box on a long-lived label
@@ -47,7 +55,8 @@ public:
     bool processoTerminado() const { return FprocessoTerminado; }
 
 private:
-    TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna, std::shared_ptr<TConclusaoEtiqueta> conclusao);
+    TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna,
+                          std::shared_ptr<TConclusaoEtiqueta> conclusao);
 
     bool Executar(const TThread& trabalhador) override;
     void Descartar() override;

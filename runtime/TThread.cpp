@@ -1,5 +1,7 @@
 #include "runtime/TThread.h"
 
+#include "runtime/ThreadInterruption.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
@@ -50,7 +52,8 @@ QCoreApplication& uiApplication()
 
 } // namespace
 
-TThread::TThread(bool createSuspended) : state(std::make_shared<State>())
+TThread::TThread(bool createSuspended)
+    : state(std::make_shared<State>()), interruption(std::make_shared<ThreadInterruption>())
 {
     thread.reset(QThread::create([this] { run(); }));
     state->worker = thread.get();
@@ -103,6 +106,11 @@ void TThread::Terminate()
 {
     terminated = true;
     TerminateRequested();
+}
+
+void TThread::InterruptWaits()
+{
+    interruption->Request();
 }
 
 bool TThread::Terminated() const
@@ -233,6 +241,7 @@ bool TThread::IsUiThread()
 
 void TThread::run()
 {
+    ThreadInterruption::SetCurrent(interruption);
     try {
         Execute();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QThread;
+class ThreadInterruption;
 
 // Base of the worker threads, after Delphi's TThread: created suspended, Execute runs on a thread
 // of its own, Queue and Synchronize reach the UI thread (the one that owns the QCoreApplication),
@@ -40,6 +41,9 @@ public:
     // Sets the flag read by Terminated and calls TerminateRequested.
     void Terminate();
     bool Terminated() const;
+    // Cuts short the waits of Execute that heed a stop (ThreadInterruption.h), now and until it
+    // returns: a stop that must not wait for a lock or a printer. Terminate alone lets them run out.
+    void InterruptWaits();
     // Execute has returned.
     bool Finished() const;
 
@@ -87,4 +91,5 @@ private:
     std::unique_ptr<QThread> thread;
     std::atomic<bool> terminated{false};
     std::atomic<bool> freeOnTerminate{false};
+    std::shared_ptr<ThreadInterruption> interruption;
 };

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QThread>
 #include <stdexcept>
 
@@ -155,6 +156,15 @@ void TThreadLeitura::TerminateRequested()
     acordarPLC.notify_all();
 }
 
+void TThreadLeitura::InterromperEsperas()
+{
+    std::lock_guard<std::mutex> lock(etiquetaMutex);
+    esperasInterrompidas = true;
+    InterruptWaits();
+    if (etiquetaEmCurso)
+        etiquetaEmCurso->Interromper();
+}
+
 QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
 {
     // Only this thread writes vControleValor, so its value is fixed for the wait.
@@ -266,6 +276,16 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
 bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
 {
     auto conclusao = std::make_shared<TConclusaoEtiqueta>();
+    {
+        std::lock_guard<std::mutex> lock(etiquetaMutex);
+        etiquetaEmCurso = conclusao;
+        if (esperasInterrompidas)
+            conclusao->Interromper();
+    }
+    const auto fim = qScopeGuard([this] {
+        std::lock_guard<std::mutex> lock(etiquetaMutex);
+        etiquetaEmCurso.reset();
+    });
     TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
     if (esperaEtiqueta == EsperaEtiqueta::Sondagem100ms) {
         while (!conclusao->Terminado())
@@ -320,6 +340,13 @@ void TThreadLeitura::Execute()
                 ciclo.FRetorno = LerDadosCaixa();
                 Turno();
             } catch (const EDatabaseError& e) {
+                if (esperasInterrompidas && Terminated()) {
+                    // The stop cut a wait for a lock short; the turn was rolled back.
+                    qCInfo(lcCycle) << "the stop ended the turn:" << e.Message();
+                    if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
+                        ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
+                    break;
+                }
                 if (!BancoIndisponivel(e.Message()))
                     throw;
                 QuedaBanco(e.Message());

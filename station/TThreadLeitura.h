@@ -22,6 +22,7 @@ class ClienteAplipack;
 class QLineEdit;
 class ReceiveQueue;
 class ServidorTorfresma;
+class TConclusaoEtiqueta;
 class TF_ProducaoAutomatizada;
 class TQuery;
 class TTransacao;
@@ -57,6 +58,9 @@ public:
     void LimparDadosCiclo();
     // Releases the devices (UI thread).
     void DesconectarThread();
+    // A stop that waits for nothing: the turn's waits for database locks and the label job's for
+    // its printer give up (what answers still goes through); with Terminate.
+    void InterromperEsperas();
 
     void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
     void SetIdioma(double valor) { ciclo.idioma = valor; }
@@ -127,7 +131,7 @@ private:
     // The error label of a log row, on the line's error layout; false when it could not be printed.
     bool ImpressaoErro(int qtd, double idioma, const QString& NumeroCaixa);
     // Runs a label job and waits for its end; false when the job failed.
-    static bool AguardarEtiqueta(const TEtiqueta& etiqueta);
+    bool AguardarEtiqueta(const TEtiqueta& etiqueta);
     void CaminhoDeErro(TTransacao& transacao);
     void Turno();
     // A database outage is one event: the turn it stops is answered, the thread waits with the
@@ -179,6 +183,9 @@ private:
     TQuedaLigacao quedaBanco;
     QString erroQuedaBanco;
     bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
+    std::mutex etiquetaMutex;
+    std::shared_ptr<TConclusaoEtiqueta> etiquetaEmCurso; // the label job the turn waits for
+    std::atomic<bool> esperasInterrompidas{false};
 
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_Balanca;

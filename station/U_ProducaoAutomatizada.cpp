@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -478,6 +479,8 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         btnInicio->setText(CaptionIniciar);
         pintarPainel(pnInicio, Verde);
         TimerThread->stop();
+        if (!renovando)
+            interromperEsperas();
         if (threadAtual) {
             if (!threadAtual->Terminated()) {
                 threadAtual->DesconectarThread();
@@ -518,6 +521,8 @@ void TF_ProducaoAutomatizada::TimerThreadTimer()
                            }));
         return;
     }
+    renovando = true;
+    const auto fim = qScopeGuard([this] { renovando = false; });
     btnInicioClick();
     btnInicioClick();
 }
@@ -625,11 +630,24 @@ void TF_ProducaoAutomatizada::aguardarThreadsEncerradas()
         return;
     // A stopping thread's messages find nobody to wait for: each is answered as dismissed.
     DismissMessages();
+    for (auto& thread : lista)
+        threadsAguardadas.push_back(thread.get());
     for (auto& thread : lista) {
         thread->Terminate();
         thread->WaitFor();
     }
+    threadsAguardadas.clear();
     ResumeMessages();
+}
+
+void TF_ProducaoAutomatizada::interromperEsperas()
+{
+    if (threadAtual)
+        threadAtual->InterromperEsperas();
+    for (auto& thread : threadsEncerradas)
+        thread->InterromperEsperas();
+    for (TThreadLeitura* thread : threadsAguardadas)
+        thread->InterromperEsperas();
 }
 
 void TF_ProducaoAutomatizada::encerrarThreads()
@@ -648,6 +666,7 @@ void TF_ProducaoAutomatizada::FormClose()
 {
     fechada = true;
     TimerThread->stop();
+    interromperEsperas();
     encerrarThreads();
 }
 
@@ -657,6 +676,7 @@ void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event)
     // once the hand-over is over.
     if (iniciando) {
         fechamentoPedido = true;
+        interromperEsperas();
         event->ignore();
         return;
     }

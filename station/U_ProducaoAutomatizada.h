@@ -164,6 +164,9 @@ private:
     void aguardarThreadsEncerradas();
     void recolherThreadsEncerradas();
     void encerrarThreads();
+    // A stop of the operator's or of the process: no thread waits any longer for a database lock
+    // or a printer. Not for the renewal, whose turn in progress goes on as it would.
+    void interromperEsperas();
 
     // The day and line the log grid shows (line 0: every line).
     struct FiltroLog
@@ -181,6 +184,8 @@ private:
     std::chrono::steady_clock::time_point ultimaLeituraLinhas;
     std::unique_ptr<TThreadLeitura> threadAtual;
     std::vector<std::unique_ptr<TThreadLeitura>> threadsEncerradas;
+    std::vector<TThreadLeitura*> threadsAguardadas; // those the screen is waiting for
+    bool renovando = false;
     std::atomic<bool> reiniciaThreadMarcado{false};
     int intervaloRenovacao = 1500000;
     bool iniciando = false;

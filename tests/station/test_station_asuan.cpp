@@ -154,8 +154,9 @@ TEST_F(AsuanStation, threadEndingOnAnExceptionLowersTheReadyItem)
         direta.setDatabaseName(erp.dir() + QStringLiteral("/vorma_pcp.sqlite"));
         ASSERT_TRUE(direta.open());
         QSqlQuery gatilho(direta);
-        ASSERT_TRUE(gatilho.exec(QStringLiteral("CREATE TRIGGER recusa_log BEFORE INSERT ON producao_automatica "
-                                                "BEGIN SELECT RAISE(ABORT, 'log recusado'); END")))
+        ASSERT_TRUE(
+            gatilho.exec(QStringLiteral("CREATE TRIGGER recusa_log BEFORE INSERT ON producao_automatica "
+                                        "BEGIN SELECT RAISE(ABORT, 'log recusado'); END")))
             << gatilho.lastError().text().toStdString();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("direta"));

@@ -1,5 +1,6 @@
 // The Torfresma station when things around it fail: the conveyor's connection, a busy database,
 // a database that goes out.
+#include "ConexaoDireta.h"
 #include "TorfresmaFixture.h"
 #include "erp/DevelopmentFaults.h"
 #include "erp/Session.h"
@@ -54,40 +55,6 @@ private:
     static inline QMutex mutex;
     static inline QStringList avisos;
     QtMessageHandler anterior = nullptr;
-};
-
-// A connection of the test's own to the production schema's file, beside the station's sessions.
-class ConexaoDireta
-{
-public:
-    explicit ConexaoDireta(const QString& pastaErp)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(pastaErp + QStringLiteral("/vorma_pcp.sqlite"));
-        aberta = db.open();
-    }
-
-    ~ConexaoDireta()
-    {
-        QSqlDatabase::database(nome, false).close();
-        QSqlDatabase::removeDatabase(nome);
-    }
-
-    // The statement's error text; empty when it ran.
-    QString executar(const QString& sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(nome));
-        return query.exec(sql) ? QString() : query.lastError().text();
-    }
-
-    // Holds the schema's write lock until confirmar.
-    bool bloquearEscrita() { return aberta && executar(QStringLiteral("BEGIN IMMEDIATE")).isEmpty(); }
-    bool confirmar() { return QSqlDatabase::database(nome).commit(); }
-
-    bool aberta = false;
-
-private:
-    static inline const QString nome = QStringLiteral("direta");
 };
 
 class FalhasEstacao : public TorfresmaStation
@@ -253,9 +220,9 @@ TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
 // The ways the database goes out and comes back by itself, and what its outage's log row names.
 enum class Queda
 {
-    Bloqueio,        // another program holds the production schema's write lock past the busy timeout
-    ConexaoPerdida,  // the server lost the connection; a new one works
-    DiscoCheio,      // every write fails until space is freed
+    Bloqueio,       // another program holds the production schema's write lock past the busy timeout
+    ConexaoPerdida, // the server lost the connection; a new one works
+    DiscoCheio,     // every write fails until space is freed
 };
 
 struct CasoQueda
@@ -345,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P(Falhas, QuedasBanco,
                                          CasoQueda{Queda::DiscoCheio, "DiscoCheio", "disk is full"}),
                          [](const testing::TestParamInfo<CasoQueda>& info) { return info.param.nome; });
 
-// "Iniciar" waits for the stopped thread, which is held in its turn by a lock of the production
-// schema; the screen is closed during that wait. The close takes effect once the hand-over is over:
-// no thread is left running and the screen goes away.
-TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
+// The renewal comes while the turn waits for a lock of the production schema: it lets the turn go on,
+// and its start waits for the old thread. The screen is closed during that wait: the close waits
+// for no lock, the turn is cut short and rolled back, and the screen goes away.
+TEST_F(FalhasEstacao, closeDuringTheRenewalsWaitForTheOldThreadCutsTheTurnShort)
 {
     ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
 
@@ -359,19 +326,20 @@ TEST_F(FalhasEstacao, closeDuringTheStartsWaitForTheOldThreadEndsEverything)
         aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
     enviar(caixa(103, 1001, 20800));
     ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
-    ASSERT_TRUE(tela->Parar());
 
-    bool fechou = false;
+    bool naEsperaDaRenovacao = false;
     QObject contexto;
-    QTimer::singleShot(200, &contexto, [&] {
+    tela->SetIntervaloRenovacao(100);
+    QTimer::singleShot(1000, &contexto, [&] {
+        // Stopped by the renewal's first click, not yet started by its second.
+        naEsperaDaRenovacao = tela->btnInicio->text() == QStringLiteral("Iniciar") && !tela->ThreadAtual();
         tela->close();
-        fechou = true;
     });
-    QTimer::singleShot(600, &contexto, [&] { outra.confirmar(); });
-    tela->btnInicio->click();
-    EXPECT_TRUE(fechou) << "the close came during the wait";
-    EXPECT_TRUE(aguardar([&] { return tela.isNull(); })) << "the screen went away";
-    EXPECT_EQ(caixasDe(103), 1) << "the old thread's turn ended";
+    EXPECT_TRUE(aguardar([&] { return tela.isNull(); }, 5000)) << "the screen went away";
+    EXPECT_TRUE(naEsperaDaRenovacao) << "the close came during the renewal's wait";
+    EXPECT_TRUE(outra.confirmar()) << "the lock was held until now";
+    EXPECT_EQ(caixasDe(103), 0) << "the cut turn was rolled back";
+    EXPECT_EQ(caixas(), 1);
 }
 
 // The box's success row cannot be written, so the turn ends on an exception and its box is
