@@ -1,13 +1,13 @@
 #include "station/ReceiveQueue.h"
 
-void ReceiveQueue::Push(const QString& text)
+void ReceiveQueue::Push(const QString& text, quint64 origin)
 {
     {
         std::lock_guard lock(mutex);
-        texts.push_back(text);
+        texts.push_back({text, origin});
         chars += text.size();
         while (limitChars > 0 && chars > limitChars && texts.size() > 1) {
-            chars -= texts.front().size();
+            chars -= texts.front().text.size();
             texts.pop_front();
         }
     }
@@ -23,6 +23,19 @@ qsizetype ReceiveQueue::Clear()
     return dropped;
 }
 
+qsizetype ReceiveQueue::DropFrom(quint64 origin)
+{
+    std::lock_guard lock(mutex);
+    const auto before = qsizetype(texts.size());
+    std::erase_if(texts, [&](const Entry& entry) {
+        if (entry.origin != origin)
+            return false;
+        chars -= entry.text.size();
+        return true;
+    });
+    return before - qsizetype(texts.size());
+}
+
 bool ReceiveQueue::IsEmpty() const
 {
     std::lock_guard lock(mutex);
@@ -30,7 +43,8 @@ bool ReceiveQueue::IsEmpty() const
 }
 
 std::optional<QString> ReceiveQueue::Take(const std::function<bool()>& stopRequested,
-                                          std::optional<std::chrono::steady_clock::time_point> deadline)
+                                          std::optional<std::chrono::steady_clock::time_point> deadline,
+                                          quint64* origin)
 {
     std::unique_lock lock(mutex);
     for (;;) {
@@ -39,7 +53,9 @@ std::optional<QString> ReceiveQueue::Take(const std::function<bool()>& stopReque
         if (deadline && std::chrono::steady_clock::now() >= *deadline)
             return std::nullopt;
         if (!texts.empty()) {
-            QString text = std::move(texts.front());
+            QString text = std::move(texts.front().text);
+            if (origin)
+                *origin = texts.front().origin;
             texts.pop_front();
             chars -= text.size();
             return text;

@@ -11,22 +11,28 @@
 
 // The texts a link delivered, in the order they came: writers append, the reading thread takes
 // them one by one, so that texts arriving together are not lost. With a limit, the oldest texts
-// are dropped once the queue holds more characters than that (the newest text always stays).
+// are dropped once the queue holds more characters than that (the newest text always stays). A
+// text may name its origin (a connection), so that the texts of a connection that closed can be
+// dropped.
 class ReceiveQueue
 {
 public:
     explicit ReceiveQueue(qsizetype limitChars = 0) : limitChars(limitChars) {}
 
-    void Push(const QString& text);
+    void Push(const QString& text, quint64 origin = 0);
     // Drops every text waiting; how many there were.
     qsizetype Clear();
+    // Drops the texts waiting from this origin; how many there were.
+    qsizetype DropFrom(quint64 origin);
     bool IsEmpty() const;
 
     // Blocks until a text is there and takes it, or returns nothing once stopRequested holds or
     // the deadline (when given) has passed, also with texts waiting. Both are checked on entry and
     // after every wake-up.
+    // origin, when given, receives the text's origin.
     std::optional<QString> Take(const std::function<bool()>& stopRequested,
-                                std::optional<std::chrono::steady_clock::time_point> deadline = {});
+                                std::optional<std::chrono::steady_clock::time_point> deadline = {},
+                                quint64* origin = nullptr);
 
     // Wakes the waiters so that they check stopRequested again.
     void WakeWaiters() const;
@@ -37,7 +43,12 @@ private:
     const qsizetype limitChars;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::deque<QString> texts;
+    struct Entry
+    {
+        QString text;
+        quint64 origin;
+    };
+    std::deque<Entry> texts;
     qsizetype chars = 0;
     std::atomic<quint64> wakeUps{0};
 };

@@ -15,6 +15,13 @@ Q_LOGGING_CATEGORY(lcConveyor, "station.conveyor")
 
 namespace {
 
+// The connection's number, on its socket.
+constexpr char PropriedadeOrigem[] = "origemEsteira";
+
+} // namespace
+
+namespace {
+
 // An IPv4 peer of the dual-stack server as it is usually written (127.0.0.1, not ::ffff:127.0.0.1).
 QString textoEndereco(const QHostAddress& endereco)
 {
@@ -115,16 +122,20 @@ quint16 ServidorTorfresma::Porta() const
     return servidor->serverPort();
 }
 
-bool ServidorTorfresma::EnviarAoPrimeiroCliente(const QString& texto)
+bool ServidorTorfresma::Responder(quint64 origem, const QString& texto)
 {
     for (const QPointer<QTcpSocket>& cliente : std::as_const(clientes)) {
-        if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
+        if (cliente && cliente->state() == QAbstractSocket::ConnectedState &&
+            (origem == 0 || cliente->property(PropriedadeOrigem).toULongLong() == origem)) {
             cliente->write(ParaWindows1252(texto));
             cliente->flush();
             return true;
         }
     }
-    qCWarning(lcConveyor) << "no conveyor client connected for the reply" << texto;
+    if (origem == 0)
+        qCWarning(lcConveyor) << "no conveyor client connected for the reply" << texto;
+    else
+        qCWarning(lcConveyor) << "the connection of the message has closed; no reply" << texto;
     return false;
 }
 
@@ -166,9 +177,18 @@ void ServidorTorfresma::atender(QTcpSocket* socket)
     }
     clientes.removeAll(nullptr);
     clientes.append(socket);
+    const quint64 origem = ++ultimaOrigem;
+    socket->setProperty(PropriedadeOrigem, QVariant::fromValue(origem));
+    // Its complete texts still waiting are not taken: the conveyor will not hear their replies. The
+    // text the connection's end cuts short comes after this and has its turn, as a garbled text.
+    connect(socket, &QTcpSocket::disconnected, this, [this, origem] {
+        if (const qsizetype descartadas = recebido.DropFrom(origem))
+            qCWarning(lcConveyor) << "dropped" << descartadas
+                                  << "conveyor messages of a connection that closed; none is produced";
+    });
     auto* leitor = new SocketMessageReader(*socket, MessageRule::Torfresma, quietMs, socket);
-    connect(leitor, &SocketMessageReader::message, this, [this](const QString& texto) {
-        recebido.Push(texto);
+    connect(leitor, &SocketMessageReader::message, this, [this, origem](const QString& texto) {
+        recebido.Push(texto, origem);
         emit textoRecebido(texto);
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

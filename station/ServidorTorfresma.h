@@ -33,8 +33,9 @@ public:
     bool Ativo() const;
     quint16 Porta() const;
 
-    // False when no client is connected.
-    bool EnviarAoPrimeiroCliente(const QString& texto);
+    // The reply to a text of the connection numbered origem (ReceiveQueue's origin), on that
+    // connection only; false when it has closed. Origin 0: the first connected client.
+    bool Responder(quint64 origem, const QString& texto);
 
 signals:
     void textoRecebido(const QString& texto);
@@ -56,4 +57,5 @@ private:
     int quietMs;
     QTcpServer* servidor;
     QList<QPointer<QTcpSocket>> clientes;
+    quint64 ultimaOrigem = 0; // numbers the connections for the queue
 };

@@ -170,7 +170,7 @@ QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
     // Only this thread writes vControleValor, so its value is fixed for the wait.
     const QString consumido = tela.vControleValor.Value();
     for (;;) {
-        const auto valor = recebido.Take([this] { return Terminated(); });
+        const auto valor = recebido.Take([this] { return Terminated(); }, {}, &origemMensagem);
         if (!valor)
             return {};
         const QString texto = Trim(*valor);
@@ -470,9 +470,9 @@ qint64 TThreadLeitura::GravarLog(const TLinhaLogCiclo& linha)
 
 void TThreadLeitura::ResponderEsteira(const QString& texto)
 {
-    Synchronize([this, texto] {
+    Synchronize([this, texto, origem = origemMensagem] {
         if (ssServerAutomatizacao)
-            ssServerAutomatizacao->EnviarAoPrimeiroCliente(texto);
+            ssServerAutomatizacao->Responder(origem, texto);
     });
 }
 

@@ -183,6 +183,7 @@ private:
     TQuedaLigacao quedaBanco;
     QString erroQuedaBanco;
     bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
+    quint64 origemMensagem = 0;        // the conveyor connection of the turn's text
     std::mutex etiquetaMutex;
     std::shared_ptr<TConclusaoEtiqueta> etiquetaEmCurso; // the label job the turn waits for
     std::atomic<bool> esperasInterrompidas{false};

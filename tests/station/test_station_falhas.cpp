@@ -108,9 +108,11 @@ protected:
     // Counts the times a thread shows that it waits: at its start and after each turn.
     void contarEsperas()
     {
-        contagem = QObject::connect(
-            tela->edtprogresso, &QLineEdit::textChanged, tela.data(),
-            [this](const QString& texto) { esperas += texto.startsWith(QStringLiteral("ERP Disponível")); });
+        contagem = QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(),
+                                    [this](const QString& texto) {
+                                        esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
+                                        leituras += texto == QStringLiteral("Lendo Peso...");
+                                    });
     }
 
     // The waits so far, once the thread shows that it waits (the last turn's status shown).
@@ -125,6 +127,7 @@ protected:
     ~FalhasEstacao() override { QObject::disconnect(contagem); }
 
     int esperas = 0;
+    int leituras = 0; // turns that took a text
     QMetaObject::Connection contagem;
 };
 
@@ -136,9 +139,11 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
     ASSERT_NO_FATAL_FAILURE(abrirComReinicio());
     ASSERT_EQ(turno(caixa(101, 1001, 20800), transacaoOk), transacaoOk);
 
-    // Gone while the turn runs: the reply finds no client.
+    // Gone once the turn has taken its text: the box is produced, its reply finds no client.
     const int turnos = esperasAteAgora();
+    const int lidas = leituras;
     enviar(caixa(103, 1001, 20800));
+    ASSERT_TRUE(aguardar([&] { return leituras > lidas; }));
     esteira.disconnectFromHost();
     ASSERT_TRUE(aguardar([&] { return esperas > turnos; }));
     EXPECT_EQ(caixasDe(103), 1);
@@ -146,8 +151,9 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
     EXPECT_EQ(turno(caixa(999, 1001, 20800), recusa0004()), recusa0004())
         << "no stale reply on the new connection";
 
-    // Gone in the middle of a text, cut in the serial or before the weight: the cut text is
-    // refused, and the whole text, sent again, is produced.
+    // Gone in the middle of a text, cut in the serial or before the weight: the cut text, taken as
+    // it stands after the quiet time, is refused, or dropped with its connection when its turn had
+    // not come yet; the whole text, sent again, is produced.
     struct Corte
     {
         int preEtiqueta;
@@ -157,9 +163,13 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
         SCOPED_TRACE(corte.caracteres);
         const QString inteira = caixa(corte.preEtiqueta, 1001, 20800);
         const int antes = esperasAteAgora();
+        AvisosCapturados avisos;
         enviar(inteira.left(corte.caracteres));
         esteira.disconnectFromHost();
-        ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); }));
+        ASSERT_TRUE(aguardar([&] {
+            const bool descartado = !avisos.textos().filter(QStringLiteral("dropped 1 conveyor")).isEmpty();
+            return (esperas > antes || descartado) && tela->ThreadAtual();
+        }));
         reconectarEsteira();
         EXPECT_EQ(turno(inteira, transacaoOk), transacaoOk);
         EXPECT_EQ(caixasDe(corte.preEtiqueta), 1);
@@ -215,6 +225,37 @@ TEST_F(FalhasEstacao, stopDropsTheQueuedTextsAndTheNextStartProducesNone)
     EXPECT_TRUE(avisos.textos().join(u'\n').contains(QLatin1String("dropped 3 conveyor messages")))
         << avisos.textos().join(u'\n').toStdString();
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk) << "the new connection is served";
+}
+
+// Texts that wait behind a turn held by a lock when their connection closes will get no reply:
+// they are dropped and logged, the text in its turn is produced, and the new connection is served.
+TEST_F(FalhasEstacao, aClosedConnectionsQueuedTextsAreDroppedAndNoneIsProduced)
+{
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    ConexaoDireta outra(erp.dir());
+    ASSERT_TRUE(outra.bloquearEscrita());
+    enviar(caixa(103, 1001, 20800));
+    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
+    for (int preEtiqueta : {104, 105})
+        enviar(caixa(preEtiqueta, 1001, 20800));
+    AvisosCapturados avisos;
+    esteira.disconnectFromHost();
+    ASSERT_TRUE(aguardar([] {
+        return AvisosCapturados::textos().join(u'\n').contains(QLatin1String("dropped 2 conveyor messages"));
+    })) << avisos.textos().join(u'\n').toStdString();
+    ASSERT_TRUE(outra.confirmar());
+    ASSERT_TRUE(aguardar([&] { return caixasDe(103) == 1; })) << "the text in its turn";
+
+    reconectarEsteira();
+    EXPECT_EQ(turno(caixa(106, 1001, 20800), transacaoOk), transacaoOk) << "the new connection is served";
+    for (int preEtiqueta : {104, 105})
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                                       "where id_pre_etiqueta = %1")
+                            .arg(preEtiqueta))
+                      .toInt(),
+                  0)
+            << preEtiqueta << " taken from a closed connection";
+    EXPECT_EQ(caixas(), 3) << "boxes 101, 103 and 106";
 }
 
 // The ways the database goes out and comes back by itself, and what its outage's log row names.
