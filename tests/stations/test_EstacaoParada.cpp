@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -46,12 +48,13 @@ protected:
                    : -1;
     }
 
-    // SIGTERM; the milliseconds the process took to end, or -1 when it had not after 10 s.
-    qint64 terminar()
+    // The signal (SIGTERM unless told); the milliseconds the process took to end, or -1 when it
+    // had not after 10 s.
+    qint64 terminar(int sinal = SIGTERM)
     {
         QElapsedTimer relogio;
         relogio.start();
-        linha.host->terminate();
+        ::kill(pid_t(linha.host->processId()), sinal);
         const bool terminou = aguardarEventos([&] { return linha.parou(); }, 10000);
         return terminou ? relogio.elapsed() : -1;
     }
@@ -61,9 +64,13 @@ protected:
     LinhaEstacao linha;
 };
 
+class EstacaoParadaPorSinal : public EstacaoParada, public ::testing::WithParamInterface<int>
+{
+};
+
 // Shown boxes (the platform is offscreen, but the setting asks for them): the box of the failed
-// label waits for the operator, and SIGTERM closes it as dismissed and ends the station.
-TEST_F(EstacaoParada, sigtermWithTheLabelFailureBoxOpenEndsTheStationWithinThreeSeconds)
+// label waits for the operator, and SIGTERM or SIGINT closes it as dismissed and ends the station.
+TEST_P(EstacaoParadaPorSinal, withTheLabelFailureBoxOpenEndsTheStationWithinThreeSeconds)
 {
     linha.ambiente = {QStringLiteral("VORMA_HEADLESS=0")};
     produzirUmaCaixa();
@@ -72,7 +79,7 @@ TEST_F(EstacaoParada, sigtermWithTheLabelFailureBoxOpenEndsTheStationWithinThree
     // The label job tries its printer, then asks the operator.
     aguardarEventos([] { return false; }, 1500);
     EXPECT_TRUE(linha.esteira->respostas().isEmpty()) << "the box waits for the operator's answer";
-    const qint64 ms = terminar();
+    const qint64 ms = terminar(GetParam());
     EXPECT_GE(ms, 0) << "the station did not end on SIGTERM";
     EXPECT_LE(ms, 3000);
     if (ms >= 0) {
@@ -80,6 +87,11 @@ TEST_F(EstacaoParada, sigtermWithTheLabelFailureBoxOpenEndsTheStationWithinThree
         EXPECT_EQ(linha.host->exitCode(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sinais, EstacaoParadaPorSinal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
 
 // Nobody at the screen: the message is logged with its category and answered at once, so the
 // conveyor hears back and the station stops on SIGTERM.
