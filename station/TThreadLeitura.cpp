@@ -167,18 +167,32 @@ void TThreadLeitura::InterromperEsperas()
 
 QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
 {
-    // Only this thread writes vControleValor, so its value is fixed for the wait.
-    const QString consumido = tela.vControleValor.Value();
     for (;;) {
         const auto valor = recebido.Take([this] { return Terminated(); }, {}, &origemMensagem);
         if (!valor)
             return {};
         const QString texto = Trim(*valor);
-        if (texto.isEmpty() || texto == consumido)
+        if (texto.isEmpty())
             continue;
+        // Only this thread writes vControleValor and vRespostaControle.
+        if (texto == tela.vControleValor.Value()) {
+            const QString resposta = tela.vRespostaControle.Value();
+            if (vEsteira == Torfresma && !resposta.isEmpty()) {
+                qCInfo(lcCycle) << "the conveyor sent its last text again; its reply again:" << resposta;
+                ResponderEsteira(resposta);
+            }
+            continue;
+        }
         tela.vControleValor.SetValue(texto);
+        tela.vRespostaControle.Clear();
         return texto;
     }
+}
+
+void TThreadLeitura::EsquecerMensagem()
+{
+    tela.vControleValor.Clear();
+    tela.vRespostaControle.Clear();
 }
 
 QString TThreadLeitura::LerDadosCaixa()
@@ -345,6 +359,7 @@ void TThreadLeitura::Execute()
                     qCInfo(lcCycle) << "the stop ended the turn:" << e.Message();
                     if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
                         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
+                    EsquecerMensagem();
                     break;
                 }
                 if (!BancoIndisponivel(e.Message()))
@@ -416,6 +431,7 @@ void TThreadLeitura::QuedaBanco(const QString& erro)
     MostrarStatus(QStringLiteral("Sem comunicação com o banco de dados - Reconectando..."));
     if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
+    EsquecerMensagem();
     Pausar(quedaBanco.ProximaEspera());
 }
 
@@ -440,6 +456,7 @@ void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
 
 void TThreadLeitura::FimPorExcecao()
 {
+    EsquecerMensagem();
     tela.vErroThread = true;
     tela.vReiniciaThread = tela.ReiniciaThreadMarcado();
     try {
@@ -470,6 +487,7 @@ qint64 TThreadLeitura::GravarLog(const TLinhaLogCiclo& linha)
 
 void TThreadLeitura::ResponderEsteira(const QString& texto)
 {
+    tela.vRespostaControle.SetValue(texto);
     Synchronize([this, texto, origem = origemMensagem] {
         if (ssServerAutomatizacao)
             ssServerAutomatizacao->Responder(origem, texto);

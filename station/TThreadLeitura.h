@@ -116,8 +116,12 @@ private:
     [[noreturn]] void FalhaInicio(const QString& texto);
 
     QString LerDadosCaixa();
-    // The next conveyor text in order, skipping one equal to the last consumed (vControleValor).
+    // The next conveyor text in order. One equal to the last consumed (vControleValor) is no new box:
+    // a Torfresma conveyor that sends it again did not hear its reply, and gets that reply again.
     QString AguardarMensagemEsteira(ReceiveQueue& recebido);
+    // The turn's text was not worked through (an outage or a stop cut it short): the same text
+    // sent again is a new turn.
+    void EsquecerMensagem();
     void IdentificarCaixa();
     void ResolverProduto();
     void VerificarPecasRestantes();

@@ -94,6 +94,7 @@ public:
     ReceiveQueue vRetornossClientAutomatizacao;
     ReceiveQueue vRetornossServerAutomatizacao;
     ReceiveCell vControleValor;
+    ReceiveCell vRespostaControle; // the reply the last consumed text got; empty while none
 
     std::atomic<bool> vErroThread{false};
     std::atomic<bool> vReiniciaThread{false};

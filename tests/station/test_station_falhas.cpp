@@ -177,6 +177,43 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
     EXPECT_EQ(caixas(), 4) << "boxes 101, 103, 104 and 105, nothing from the cut texts";
 }
 
+// Two faults of a conveyor as a plant has them: it restarts and connects again without closing its
+// old connection (no FIN came), and it sends its text again when its reply was late. The reply goes
+// to the connection its text came from, and the text sent again gets its reply again, without a
+// second box or an error row.
+TEST_F(FalhasEstacao, conveyorThatReconnectsWithoutClosingOrRepeatsItsTextHearsBackOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    QTcpSocket nova;
+    nova.connectToHost(QHostAddress::LocalHost, porta);
+    ASSERT_TRUE(nova.waitForConnected(5000)) << nova.errorString().toStdString();
+    aguardar([] { return false; }, 200); // accepted by the server
+    const QByteArray ok = ParaWindows1252(transacaoOk);
+    const auto resposta = [&](QTcpSocket& socket) {
+        QByteArray recebida;
+        aguardar([&] {
+            recebida += socket.readAll();
+            return recebida.size() >= ok.size();
+        });
+        return recebida;
+    };
+
+    const QString texto = caixa(103, 1001, 20800);
+    nova.write(texto.toLatin1());
+    EXPECT_EQ(resposta(nova), ok) << "the reply reaches the connection of the text";
+    nova.write(texto.toLatin1());
+    EXPECT_EQ(resposta(nova), ok) << "the text sent again gets its reply again";
+    aguardar([] { return false; }, 300);
+    EXPECT_TRUE(esteira.readAll().isEmpty()) << "nothing reached the old connection";
+    EXPECT_TRUE(nova.readAll().isEmpty()) << "one reply per text";
+    EXPECT_EQ(caixasDe(103), 1);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica "
+                                   "where id_pre_etiqueta = 103"))
+                  .toInt(),
+              1)
+        << "no error row for the text sent again";
+}
+
 // Another connection holds the write lock of the production schema for a second while a box
 // arrives: the turn waits for it and produces the box once.
 TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)

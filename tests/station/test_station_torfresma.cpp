@@ -71,13 +71,16 @@ TEST_F(TorfresmaStation, errorTurnsAreLoggedAndAnswered_gridListsTheDayByLine)
     const QByteArray bytes0004 = ParaWindows1252(QStringLiteral("400: ") + texto0004);
     EXPECT_TRUE(bytes0004.contains("\xE3o gerado")) << "ã is the one byte E3";
 
-    // The same text twice is consumed once: the next reply belongs to the following text.
+    // The same text twice is consumed once: sent again (the conveyor did not hear the reply), it
+    // gets its reply again without a turn of its own; the next reply belongs to the following text.
     const QByteArray resposta0004 = ParaWindows1252("400: " + texto0004);
     enviar(repetida);
     EXPECT_EQ(aguardarResposta(resposta0004), resposta0004);
     enviar(repetida);
+    EXPECT_EQ(aguardarResposta(resposta0004), resposta0004) << "the repeated text's reply again";
     enviar(posRepetida);
     EXPECT_EQ(aguardarResposta(resposta0004), resposta0004);
+    EXPECT_TRUE(esteira.readAll().isEmpty()) << "one reply per text";
     const auto linhas = linhasDeHoje();
     ASSERT_EQ(linhas.size(), 7u);
     EXPECT_EQ(linhas[5].stringPlc, repetida);
