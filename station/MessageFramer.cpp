@@ -19,7 +19,50 @@ qsizetype lineBreak(const QString& text)
     return -1;
 }
 
+// The digits of a box's product code and pre-label serial, at the start of its bar code.
+constexpr qsizetype BarCodeDigits = 19;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a box's bar code can begin at text[from]: its 19 digits are there and every character
+// after them, as far as it arrived, fits the reading's shape (three characters, two digits of
+// pieces, a separator, the weight and its "g").
+bool barCodeAt(const QString& text, qsizetype from)
+{
+    if (text.size() - from < BarCodeDigits)
+        return false;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const qsizetype at = i - from;
+        const QChar c = text[i];
+        if (at < BarCodeDigits || at == 22 || at == 23) {
+            if (!isDigit(c))
+                return false;
+        } else if (at < TorfresmaHead) {
+            if (c <= u' ')
+                return false;
+        } else if (c == u'g') {
+            return at > TorfresmaHead;
+        } else if (!isDigit(c) && c != u'.' && c != u',') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+qsizetype MessageFramer::nextBarCode() const
+{
+    if (rule != MessageRule::Torfresma)
+        return -1;
+    for (qsizetype from = 1; from + BarCodeDigits <= buffer.size(); ++from)
+        if (barCodeAt(buffer, from))
+            return from;
+    return -1;
+}
 
 QStringList MessageFramer::Append(const QString& text)
 {
@@ -35,9 +78,28 @@ QStringList MessageFramer::Append(const QString& text)
         buffer.remove(0, start);
         if (buffer.isEmpty())
             break;
-        qsizetype length = messageLength();
-        if (length == 0 && buffer.size() > MaxPending)
+        qsizetype length = 0;
+        if (rule == MessageRule::Torfresma && !barCodeAt(buffer, 0)) {
+            const qsizetype barCode = nextBarCode();
+            if (barCode > 0) {
+                if (!droppingNoise)
+                    messages << Trim(buffer.left(barCode));
+                buffer.remove(0, barCode);
+                droppingNoise = false;
+                continue;
+            }
+            if (droppingNoise) {
+                // Kept: the start of a bar code that may be completing.
+                buffer.remove(0, std::max<qsizetype>(buffer.size() - BarCodeDigits, 0));
+                break;
+            }
+        }
+        droppingNoise = false;
+        length = messageLength();
+        if (length == 0 && buffer.size() > MaxPending) {
             length = buffer.size();
+            droppingNoise = rule == MessageRule::Torfresma;
+        }
         if (length == 0)
             break;
         messages << Trim(buffer.left(length));
@@ -48,9 +110,11 @@ QStringList MessageFramer::Append(const QString& text)
 
 QString MessageFramer::Flush()
 {
+    const bool noise = droppingNoise;
+    droppingNoise = false;
     const QString pending = Trim(buffer);
     buffer.clear();
-    return pending;
+    return noise ? QString() : pending;
 }
 
 qsizetype MessageFramer::messageLength() const

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 // Where a conveyor message ends in the text a link receives:
-// - Torfresma: at the first "g" after the 25-character head (the weight in grams and its "g");
+// - Torfresma: at the first "g" after the 25-character head (the weight in grams and its "g"); and
+//   before a box's bar code that begins inside the text (19 digits, then the reading's shape):
+//   what came before it is a text of its own, so that junk never swallows the box after it;
 // - Aplipack: after 25 characters, or at "NO LEIDO" when the text so far ends with it;
 // - both: at a line break;
 // - Stream: every piece of text as it came (a network scale; its frames are reassembled later).
@@ -16,7 +18,9 @@ enum class MessageRule
 };
 
 // Turns a received text into messages. A text that never completes stays pending until the caller
-// takes it with Flush (after a quiet time); one that grows past MaxPending is handed over at once.
+// takes it with Flush (after a quiet time); one that grows past MaxPending is handed over at once,
+// and the noise that follows it is dropped up to the next box or the quiet time, so that a burst of
+// noise is one message however long it is.
 class MessageFramer
 {
 public:
@@ -34,6 +38,10 @@ private:
     // The length of the message at the start of the buffer, or 0 while it is incomplete.
     qsizetype messageLength() const;
 
+    // Where a box's bar code begins after the start of the buffer; -1 when none does.
+    qsizetype nextBarCode() const;
+
     MessageRule rule;
     QString buffer;
+    bool droppingNoise = false; // a burst went past MaxPending; the rest of it is dropped
 };

@@ -27,7 +27,7 @@ qsizetype ReceiveQueue::DropFrom(quint64 origin)
 {
     std::lock_guard lock(mutex);
     const auto before = qsizetype(texts.size());
-    std::erase_if(texts, [&](const Entry& entry) {
+    std::erase_if(texts, [&](const Received& entry) {
         if (entry.origin != origin)
             return false;
         chars -= entry.text.size();
@@ -43,8 +43,17 @@ bool ReceiveQueue::IsEmpty() const
 }
 
 std::optional<QString> ReceiveQueue::Take(const std::function<bool()>& stopRequested,
-                                          std::optional<std::chrono::steady_clock::time_point> deadline,
-                                          quint64* origin)
+                                          std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    auto received = TakeReceived(stopRequested, deadline);
+    if (!received)
+        return std::nullopt;
+    return std::move(received->text);
+}
+
+std::optional<ReceiveQueue::Received>
+ReceiveQueue::TakeReceived(const std::function<bool()>& stopRequested,
+                           std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     std::unique_lock lock(mutex);
     for (;;) {
@@ -53,12 +62,10 @@ std::optional<QString> ReceiveQueue::Take(const std::function<bool()>& stopReque
         if (deadline && std::chrono::steady_clock::now() >= *deadline)
             return std::nullopt;
         if (!texts.empty()) {
-            QString text = std::move(texts.front().text);
-            if (origin)
-                *origin = texts.front().origin;
+            Received received = std::move(texts.front());
             texts.pop_front();
-            chars -= text.size();
-            return text;
+            chars -= received.text.size();
+            return received;
         }
         if (!deadline)
             changed.wait(lock);

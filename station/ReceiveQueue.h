@@ -19,6 +19,12 @@ class ReceiveQueue
 public:
     explicit ReceiveQueue(qsizetype limitChars = 0) : limitChars(limitChars) {}
 
+    struct Received
+    {
+        QString text;
+        quint64 origin = 0;
+    };
+
     void Push(const QString& text, quint64 origin = 0);
     // Drops every text waiting; how many there were.
     qsizetype Clear();
@@ -29,10 +35,11 @@ public:
     // Blocks until a text is there and takes it, or returns nothing once stopRequested holds or
     // the deadline (when given) has passed, also with texts waiting. Both are checked on entry and
     // after every wake-up.
-    // origin, when given, receives the text's origin.
     std::optional<QString> Take(const std::function<bool()>& stopRequested,
-                                std::optional<std::chrono::steady_clock::time_point> deadline = {},
-                                quint64* origin = nullptr);
+                                std::optional<std::chrono::steady_clock::time_point> deadline = {});
+    // The same with the text's origin.
+    std::optional<Received> TakeReceived(const std::function<bool()>& stopRequested,
+                                         std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
     // Wakes the waiters so that they check stopRequested again.
     void WakeWaiters() const;
@@ -43,12 +50,7 @@ private:
     const qsizetype limitChars;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    struct Entry
-    {
-        QString text;
-        quint64 origin;
-    };
-    std::deque<Entry> texts;
+    std::deque<Received> texts;
     qsizetype chars = 0;
     std::atomic<quint64> wakeUps{0};
 };

@@ -168,10 +168,11 @@ void TThreadLeitura::InterromperEsperas()
 QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
 {
     for (;;) {
-        const auto valor = recebido.Take([this] { return Terminated(); }, {}, &origemMensagem);
+        const auto valor = recebido.TakeReceived([this] { return Terminated(); });
         if (!valor)
             return {};
-        const QString texto = Trim(*valor);
+        origemMensagem = valor->origin;
+        const QString texto = Trim(valor->text);
         if (texto.isEmpty())
             continue;
         // Only this thread writes vControleValor and vRespostaControle.

@@ -63,6 +63,31 @@ TEST(MessageFramer, splitsTheStreamIntoMessages)
          {"0000010010000000104R1006%g"},
          {"0000010010000000104R1006%g"},
          {}},
+        {"torfresmaTailOfACutTextDoesNotSwallowTheNextBox",
+         MessageRule::Torfresma,
+         {"0800g" + Torfresma1},
+         {"0800g", Torfresma1},
+         {}},
+        {"torfresmaDigitsBeforeABox",
+         MessageRule::Torfresma,
+         {"12345" + Torfresma1},
+         {"12345", Torfresma1},
+         {}},
+        {"torfresmaCutHeadThenAWholeBox",
+         MessageRule::Torfresma,
+         {Torfresma2.left(22), Torfresma1},
+         {Torfresma2.left(22), Torfresma1},
+         {}},
+        {"torfresmaJunkThenABoxInPieces",
+         MessageRule::Torfresma,
+         {"lixo", Torfresma1.left(10), Torfresma1.mid(10)},
+         {"lixo", Torfresma1},
+         {}},
+        {"torfresmaNulInsideABox",
+         MessageRule::Torfresma,
+         {Torfresma1.left(12) + QChar(0) + Torfresma1.mid(12) + Torfresma2},
+         {Torfresma1.left(12) + QChar(0) + Torfresma1.mid(12), Torfresma2},
+         {}},
         {"garbledLineEndsAtItsBreak", MessageRule::Torfresma, {"lixo\n"}, {"lixo"}, {}},
         {"garbledTextWaits", MessageRule::Torfresma, {"li", "xo "}, {}, "lixo"},
         {"aplipackWhole", MessageRule::Aplipack, {Aplipack1 + "\r\n"}, {Aplipack1}, {}},
@@ -103,14 +128,25 @@ TEST(MessageFramer, splitsTheStreamIntoMessages)
     }
 }
 
-// A text that never completes while bytes keep coming is handed over once it outgrows the buffer.
-TEST(MessageFramer, endlessTextIsHandedOverAtTheLimit)
+// A text that never completes while bytes keep coming is handed over once it outgrows the buffer;
+// the rest of that burst of noise is dropped.
+TEST(MessageFramer, endlessTextIsHandedOverAtTheLimitOncePerBurst)
 {
     MessageFramer framer(MessageRule::Torfresma);
     const QString lixo(MessageFramer::MaxPending, QLatin1Char('x'));
     EXPECT_TRUE(framer.Append(lixo).isEmpty());
     EXPECT_EQ(framer.Append(QStringLiteral("y")), QStringList{lixo + QStringLiteral("y")});
     EXPECT_FALSE(framer.Pending());
+
+    // The rest of the burst is dropped up to the next box, or up to the quiet time.
+    for (int i = 0; i < 256; ++i)
+        EXPECT_TRUE(framer.Append(lixo).isEmpty());
+    EXPECT_EQ(framer.Append(lixo + Torfresma1), QStringList{Torfresma1});
+    for (int i = 0; i < 4; ++i)
+        framer.Append(lixo);
+    EXPECT_TRUE(framer.Flush().isEmpty());
+    EXPECT_TRUE(framer.Append(QStringLiteral("lixo")).isEmpty());
+    EXPECT_EQ(framer.Flush(), QStringLiteral("lixo")) << "a new burst after the quiet time";
 }
 
 } // namespace

@@ -214,6 +214,47 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsWithoutClosingOrRepeatsItsTextHearsB
         << "no error row for the text sent again";
 }
 
+// What comes before a box on the wire (the tail of a cut text, digits, a NUL, a burst of noise)
+// never swallows it: the junk is a text of its own, one error turn however long it is, and the box
+// is produced and answered.
+TEST_F(FalhasEstacao, junkBeforeABoxIsOneErrorTurnAndTheBoxIsProduced)
+{
+    ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
+    struct Caso
+    {
+        const char* nome;
+        QByteArray antes;
+        int preEtiqueta;
+        bool turnoDoLixo;
+    };
+    const std::vector<Caso> casos = {
+        {"tailOfACutText", "0800g", 103, true},
+        {"digits", "12345", 104, true},
+        {"nul", QByteArray(1, '\0'), 105, false},
+        {"burstOfNoise", QByteArray(64 * 1024, '#'), 106, true},
+    };
+    const QByteArray ok = ParaWindows1252(transacaoOk);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto linhas = [] {
+            return valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica")).toInt();
+        };
+        const int antes = linhas();
+        esteira.write(caso.antes + caixa(caso.preEtiqueta, 1001, 20800).toLatin1());
+        esteira.flush();
+        QByteArray respostas;
+        aguardar([&] {
+            respostas += esteira.readAll();
+            return respostas.endsWith(ok);
+        });
+        EXPECT_TRUE(respostas.endsWith(ok)) << respostas.toStdString();
+        EXPECT_EQ(respostas.startsWith("400: ERROR_"), caso.turnoDoLixo) << respostas.toStdString();
+        EXPECT_EQ(respostas.count("400: "), caso.turnoDoLixo ? 1 : 0) << "one turn for the junk";
+        EXPECT_EQ(caixasDe(caso.preEtiqueta), 1);
+        EXPECT_EQ(linhas(), antes + (caso.turnoDoLixo ? 2 : 1));
+    }
+}
+
 // Another connection holds the write lock of the production schema for a second while a box
 // arrives: the turn waits for it and produces the box once.
 TEST_F(FalhasEstacao, busyDatabaseDelaysTheBoxButProducesItOnce)

@@ -264,7 +264,8 @@ TEST_F(TorfresmaStation, garbledTextsAreErrorTurnsAndTheNextBoxIsProduced)
 TEST_F(TorfresmaStation, turnsAddTheirRowsToTheGridWithoutReadingTheDayAgain)
 {
     exec("insert into vorma_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-         "id_pre_etiqueta, data_criacao, mensagem_erro) values (vorma_pcp.sq_producao_automatica.nextval, 1, 104, "
+         "id_pre_etiqueta, data_criacao, mensagem_erro) values (vorma_pcp.sq_producao_automatica.nextval, 1, "
+         "104, "
          "sysdate, 'Gerado Lote Entrada')");
     abrirTela(1);
     conectarEsteira();
@@ -395,7 +396,8 @@ TEST_F(TorfresmaStation, refusedPeerIsShownWithItsAddressAndAHostNameIsResolved)
     };
     for (const Caso caso : {Caso{"10.255.255.1", false}, Caso{"localhost", true}}) {
         SCOPED_TRACE(caso.host);
-        exec(QStringLiteral("update vorma_pcp.linha_producao set host_automatizacao = '%1' where id_linha_producao = 1")
+        exec(QStringLiteral(
+                 "update vorma_pcp.linha_producao set host_automatizacao = '%1' where id_linha_producao = 1")
                  .arg(QLatin1String(caso.host)));
         abrirTela(1);
         ASSERT_TRUE(aguardar(
@@ -408,8 +410,9 @@ TEST_F(TorfresmaStation, refusedPeerIsShownWithItsAddressAndAHostNameIsResolved)
             EXPECT_EQ(aguardarResposta(resposta), resposta);
         } else {
             EXPECT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::UnconnectedState; }));
-            EXPECT_EQ(tela->edtprogresso->text(),
-                      QStringLiteral("Conexão recusada de 127.0.0.1: host não permitido na linha de produção"));
+            EXPECT_EQ(
+                tela->edtprogresso->text(),
+                QStringLiteral("Conexão recusada de 127.0.0.1: host não permitido na linha de produção"));
             EXPECT_TRUE(linhasDeHoje().empty());
         }
         esteira.abort();
