@@ -52,14 +52,58 @@ bool barCodeAt(const QString& text, qsizetype from)
     return true;
 }
 
+bool isAlphanumeric(QChar c)
+{
+    return isDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Whether a whole Aplipack box text is at text[from]: the pre-label's seven letters and digits at
+// 3-9, the product's six digits at 11-16 and the weight's digits and point at 21-25 (1-based).
+bool aplipackBoxAt(const QString& text, qsizetype from)
+{
+    if (text.size() - from < AplipackLength)
+        return false;
+    for (qsizetype at = 0; at < AplipackLength; ++at) {
+        const QChar c = text[from + at];
+        if (at >= 2 && at <= 8) {
+            if (!isAlphanumeric(c))
+                return false;
+        } else if (at >= 10 && at <= 15) {
+            if (!isDigit(c))
+                return false;
+        } else if (at >= 20) {
+            if (!isDigit(c) && c != u'.' && c != u' ')
+                return false;
+        } else if (c < u' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether an Aplipack text carries a pre-label's id (seven letters and digits at 3-9, 1-based).
+bool namesAPreLabel(const QString& text)
+{
+    if (text.size() < 9)
+        return false;
+    for (qsizetype at = 2; at <= 8; ++at)
+        if (!isAlphanumeric(text[at]))
+            return false;
+    return true;
+}
+
 } // namespace
 
-qsizetype MessageFramer::nextBarCode() const
+bool MessageFramer::boxAt(qsizetype from) const
 {
-    if (rule != MessageRule::Torfresma)
-        return -1;
-    for (qsizetype from = 1; from + BarCodeDigits <= buffer.size(); ++from)
-        if (barCodeAt(buffer, from))
+    return rule == MessageRule::Torfresma ? barCodeAt(buffer, from) : aplipackBoxAt(buffer, from);
+}
+
+qsizetype MessageFramer::nextBox() const
+{
+    const qsizetype shortest = rule == MessageRule::Torfresma ? BarCodeDigits : AplipackLength;
+    for (qsizetype from = 1; from + shortest <= buffer.size(); ++from)
+        if (boxAt(from))
             return from;
     return -1;
 }
@@ -78,30 +122,36 @@ QStringList MessageFramer::Append(const QString& text)
         buffer.remove(0, start);
         if (buffer.isEmpty())
             break;
-        qsizetype length = 0;
-        if (rule == MessageRule::Torfresma && !barCodeAt(buffer, 0)) {
-            const qsizetype barCode = nextBarCode();
-            if (barCode > 0) {
+        const bool box = boxAt(0);
+        if (!box) {
+            const qsizetype next = nextBox();
+            // An Aplipack "NO LEIDO" is a message of its own, read below.
+            if (next > 0 && !(rule == MessageRule::Aplipack && buffer.left(next).contains(NotRead))) {
                 if (!droppingNoise)
-                    messages << Trim(buffer.left(barCode));
-                buffer.remove(0, barCode);
+                    messages << Trim(buffer.left(next));
+                buffer.remove(0, next);
                 droppingNoise = false;
                 continue;
             }
             if (droppingNoise) {
-                // Kept: the start of a bar code that may be completing.
-                buffer.remove(0, std::max<qsizetype>(buffer.size() - BarCodeDigits, 0));
+                // Kept: the start of a box that may be completing.
+                buffer.remove(0, std::max<qsizetype>(buffer.size() - AplipackLength, 0));
                 break;
             }
         }
         droppingNoise = false;
-        length = messageLength();
+        qsizetype length = messageLength();
         if (length == 0 && buffer.size() > MaxPending) {
             length = buffer.size();
-            droppingNoise = rule == MessageRule::Torfresma;
+            droppingNoise = true;
         }
         if (length == 0)
             break;
+        // Aplipack texts have a fixed length: one that cannot even name a pre-label begins a burst
+        // of noise, dropped up to the next box or the quiet time.
+        if (rule == MessageRule::Aplipack && !box && !buffer.left(length).contains(NotRead) &&
+            !namesAPreLabel(buffer.left(length)))
+            droppingNoise = true;
         messages << Trim(buffer.left(length));
         buffer.remove(0, length);
     }

@@ -7,7 +7,8 @@
 // - Torfresma: at the first "g" after the 25-character head (the weight in grams and its "g"); and
 //   before a box's bar code that begins inside the text (19 digits, then the reading's shape):
 //   what came before it is a text of its own, so that junk never swallows the box after it;
-// - Aplipack: after 25 characters, or at "NO LEIDO" when the text so far ends with it;
+// - Aplipack: after 25 characters, or at "NO LEIDO" when the text so far ends with it; and before
+//   a whole box text (the pre-label's id, the product's digits, the weight) that begins inside it;
 // - both: at a line break;
 // - Stream: every piece of text as it came (a network scale; its frames are reassembled later).
 enum class MessageRule
@@ -32,14 +33,17 @@ public:
     QStringList Append(const QString& text);
     // The incomplete text as it stands, trimmed (empty when nothing is pending); the buffer is emptied.
     QString Flush();
-    bool Pending() const { return !buffer.isEmpty(); }
+    // Text is waiting, or a burst of noise is being dropped: either ends at Flush.
+    bool Pending() const { return !buffer.isEmpty() || droppingNoise; }
 
 private:
     // The length of the message at the start of the buffer, or 0 while it is incomplete.
     qsizetype messageLength() const;
 
-    // Where a box's bar code begins after the start of the buffer; -1 when none does.
-    qsizetype nextBarCode() const;
+    // Whether a box's text begins at buffer[from] (Torfresma: its bar code; Aplipack: the whole
+    // text), and where the first one after the start of the buffer begins (-1: none).
+    bool boxAt(qsizetype from) const;
+    qsizetype nextBox() const;
 
     MessageRule rule;
     QString buffer;

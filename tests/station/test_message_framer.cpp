@@ -111,6 +111,17 @@ TEST(MessageFramer, splitsTheStreamIntoMessages)
          {"01NO LEIDO 000000000 0000\r\n"},
          {"01NO LEIDO 000000000 0000"},
          {}},
+        {"aplipackStrayCharacterBeforeABox", MessageRule::Aplipack, {"X" + Aplipack1}, {"X", Aplipack1}, {}},
+        {"aplipackGarbledTextThenABox",
+         MessageRule::Aplipack,
+         {"01PE00201 0010x3006 18.50" + Aplipack2},
+         {"01PE00201 0010x3006 18.50", Aplipack2},
+         {}},
+        {"aplipackNoiseIsOneText",
+         MessageRule::Aplipack,
+         {QString(100, u'#'), QString(100, u'#') + Aplipack1},
+         {QString(25, u'#'), Aplipack1},
+         {}},
         {"aplipackShortLine", MessageRule::Aplipack, {"01PE00201\r\n"}, {"01PE00201"}, {}},
         {"aplipackShortTextWaits", MessageRule::Aplipack, {"01PE00201 0010"}, {}, "01PE00201 0010"},
         {"streamAsReceived", MessageRule::Stream, {"\x02S 02", "0800\x03 "}, {"\x02S 02", "0800\x03 "}, {}},
@@ -136,7 +147,7 @@ TEST(MessageFramer, endlessTextIsHandedOverAtTheLimitOncePerBurst)
     const QString lixo(MessageFramer::MaxPending, QLatin1Char('x'));
     EXPECT_TRUE(framer.Append(lixo).isEmpty());
     EXPECT_EQ(framer.Append(QStringLiteral("y")), QStringList{lixo + QStringLiteral("y")});
-    EXPECT_FALSE(framer.Pending());
+    EXPECT_TRUE(framer.Pending()) << "the burst goes on until the quiet time";
 
     // The rest of the burst is dropped up to the next box, or up to the quiet time.
     for (int i = 0; i < 256; ++i)
@@ -145,6 +156,7 @@ TEST(MessageFramer, endlessTextIsHandedOverAtTheLimitOncePerBurst)
     for (int i = 0; i < 4; ++i)
         framer.Append(lixo);
     EXPECT_TRUE(framer.Flush().isEmpty());
+    EXPECT_FALSE(framer.Pending());
     EXPECT_TRUE(framer.Append(QStringLiteral("lixo")).isEmpty());
     EXPECT_EQ(framer.Flush(), QStringLiteral("lixo")) << "a new burst after the quiet time";
 }

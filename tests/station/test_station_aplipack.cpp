@@ -32,7 +32,8 @@ protected:
     AplipackStation()
     {
         EXPECT_TRUE(servidor.start()) << servidor.errorString().toStdString();
-        exec(QStringLiteral("update vorma_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 2")
+        exec(QStringLiteral(
+                 "update vorma_pcp.linha_producao set port_automatizacao = %1 where id_linha_producao = 2")
                  .arg(servidor.port()));
     }
 
@@ -59,12 +60,14 @@ protected:
     static std::vector<LinhaLogAplipack> linhas()
     {
         TQuery query;
-        query.SQL().Add("select id_pre_etiqueta, string_plc, mensagem_erro from vorma_pcp.producao_automatica "
-                        "order by id_producao_automatica");
+        query.SQL().Add(
+            "select id_pre_etiqueta, string_plc, mensagem_erro from vorma_pcp.producao_automatica "
+            "order by id_producao_automatica");
         query.Open();
         std::vector<LinhaLogAplipack> resultado;
         for (; !query.Eof(); query.Next())
-            resultado.push_back({query.Fields(0).Value(), query.Fields(1).AsString(), query.Fields(2).AsString()});
+            resultado.push_back(
+                {query.Fields(0).Value(), query.Fields(1).AsString(), query.Fields(2).AsString()});
         return resultado;
     }
 
@@ -81,7 +84,8 @@ TEST_F(AplipackStation, messagesProduceBoxes)
 {
     ASSERT_NO_FATAL_FAILURE(iniciar());
     EXPECT_TRUE(aguardar([&] {
-        return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+        return tela->edtprogresso->text() ==
+               QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
     }));
     enviar(Caixa201);
     ASSERT_TRUE(aguardarLinhas(1));
@@ -216,7 +220,9 @@ TEST_F(AplipackStation, splitMessagesAreOneBoxEachAndAnIncompleteTextOneErrorTur
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(log[i].mensagem, QStringLiteral("Gerado Lote Entrada"));
         EXPECT_EQ(log[i].preEtiqueta.toInt(), 203 + i);
-        EXPECT_EQ(log[i].stringPlc, QStringLiteral("00000100300000002%1R1006%%2g").arg(3 + i, 2, 10, QLatin1Char('0')).arg(pesos[i]));
+        EXPECT_EQ(
+            log[i].stringPlc,
+            QStringLiteral("00000100300000002%1R1006%%2g").arg(3 + i, 2, 10, QLatin1Char('0')).arg(pesos[i]));
     }
 
     const QString incompleto = QStringLiteral("01PE00208 0010");
@@ -259,6 +265,34 @@ TEST_F(AplipackStation, serverDroppedForThreeSecondsIsReconnectedAndTheNextBoxPr
     EXPECT_EQ(linhas()[0].mensagem, QStringLiteral("Gerado Lote Entrada"));
     EXPECT_EQ(quantos("perdida"), 1);
     EXPECT_EQ(quantos("restabelecida"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A stray character before a box, and a burst of noise without a boundary: the box after each is
+// read as it was sent and produced, and the noise is one error row however long it is.
+TEST_F(AplipackStation, junkBeforeABoxIsOneErrorRowAndTheBoxIsProduced)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    enviar(QStringLiteral("X") + Caixa201);
+    ASSERT_TRUE(aguardarLinhas(2));
+    auto log = linhas();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].stringPlc, QStringLiteral("X"));
+    EXPECT_EQ(log[1].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(log[1].preEtiqueta.toInt(), 201);
+
+    enviar(QString(1024 * 1024, u'#') + QStringLiteral("01PE00203 001003006 18.50"));
+    ASSERT_TRUE(aguardarLinhas(4));
+    aguardar([] { return false; }, 500);
+    log = linhas();
+    ASSERT_EQ(log.size(), 4u) << "one row for the noise, one for the box";
+    EXPECT_EQ(log[2].stringPlc, QString(25, u'#'));
+    EXPECT_EQ(log[3].mensagem, QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_EQ(log[3].preEtiqueta.toInt(), 203);
+    EXPECT_TRUE(tela->Executando());
 }
 
 } // namespace
