@@ -56,7 +56,7 @@ public:
     static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
 
     void LimparDadosCiclo();
-    // Releases the devices (UI thread).
+    // Releases the devices (UI thread); the PLC is released by the thread's end, on its thread.
     void DesconectarThread();
     // A stop that waits for nothing: the turn's waits for database locks and the label job's for
     // its printer give up (what answers still goes through); with Terminate.
@@ -110,6 +110,8 @@ private:
     // Sleeps, woken by Terminate.
     void Pausar(std::chrono::milliseconds espera);
     void EscreverItemPronto(const QString& valor);
+    // Lowers the write item and disconnects; the thread's last PLC call.
+    void EncerrarPLC();
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
     // A configuration error of the start: logged, and the station stays stopped.

@@ -74,11 +74,6 @@ QString TThreadLeitura::LerDadosPLC()
     try {
         leitura = opc->LerIdentificacaoCaixa();
     } catch (const ErroOPC& e) {
-        // Disconnected by the screen's stop, which terminates the thread next: no outage.
-        if (!opc->Conectado()) {
-            Pausar(PeriodoLeituraPLC);
-            return {};
-        }
         IniciarQuedaPLC(e.Message());
         Pausar(quedaPLC.ProximaEspera());
         return {};
@@ -137,4 +132,13 @@ void TThreadLeitura::EscreverItemPronto(const QString& valor)
 {
     if (opc && opc->Conectado() && !opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, valor))
         qCWarning(lcCycle) << "PLC write item refused" << valor;
+}
+
+void TThreadLeitura::EncerrarPLC()
+{
+    if (!opc || !opc->Conectado())
+        return;
+    // The PLC is told first that the station no longer takes boxes.
+    EscreverItemPronto(QStringLiteral("0"));
+    opc->DesconectarOPC();
 }

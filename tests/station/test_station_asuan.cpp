@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 TEST_F(AsuanStation, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
 {
     abrirTela(3);
-    // The writes of the waiting state run on the user-interface thread: it keeps turning.
     ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
     const int antes = prontos();
 
@@ -50,6 +50,78 @@ QStringList mensagensDaLinha()
         mensagens << query.Fields(0).AsString();
     return mensagens;
 }
+
+// Waits on the test's thread without processing its events: the user-interface thread is busy.
+bool aguardarSemEventos(const std::function<bool()>& condicao, int msecs = 10000)
+{
+    QElapsedTimer espera;
+    espera.start();
+    while (!condicao()) {
+        if (espera.hasExpired(msecs))
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A box and the row its turn writes.
+struct TurnoDoPlc
+{
+    const char* nome;
+    QString caixa;
+    int preEtiqueta;
+    QString mensagem;
+};
+
+void PrintTo(const TurnoDoPlc& turno, std::ostream* saida)
+{
+    *saida << turno.nome;
+}
+
+// Functions: the station's texts are not made yet while globals of this file are.
+TurnoDoPlc Produzida()
+{
+    return {"produced", QStringLiteral("0000010040000000301R1008%16200g"), 301, LogCiclo::GeradoLoteEntrada};
+}
+
+// Pre-label 302 has no pieces.
+TurnoDoPlc Recusada()
+{
+    return {"refused", QStringLiteral("0000010040000000302R1000%16200g"), 302, ErrosEstacao::ERROR_0010};
+}
+
+class HandshakeDoPlc : public AsuanStation, public ::testing::WithParamInterface<TurnoDoPlc>
+{
+};
+
+// The reading thread takes the box ("0") and asks for the next ("1"), each once, also while the
+// user-interface thread is busy; the stop lowers the item once more.
+TEST_P(HandshakeDoPlc, eachStateIsWrittenOncePerBoxByTheReadingThread)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const qsizetype antes = plc.writes().size();
+
+    ASSERT_TRUE(plc.presentBox(GetParam().caixa));
+    ASSERT_TRUE(aguardarSemEventos([&] { return prontosDesde(antes).contains(QStringLiteral("1")); }))
+        << prontosDesde(antes).join(u' ').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select mensagem_erro from vorma_pcp.producao_automatica "
+                                   "where id_pre_etiqueta = %1")
+                        .arg(GetParam().preEtiqueta)),
+              GetParam().mensagem);
+    aguardar([] { return false; }, 500); // the queued calls of the user-interface thread run
+    EXPECT_EQ(prontosDesde(antes).join(u' ').toStdString(), "0 1");
+
+    ASSERT_TRUE(tela->Parar());
+    tela->close(); // waits for the thread's end
+    EXPECT_EQ(prontosDesde(antes).join(u' ').toStdString(), "0 1 0");
+    EXPECT_EQ(plc.value(QStringLiteral("Esteira.Pronto")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plc, HandshakeDoPlc, ::testing::Values(Produzida(), Recusada()),
+                         [](const ::testing::TestParamInfo<TurnoDoPlc>& info) {
+                             return std::string(info.param.nome);
+                         });
 
 const QString StatusQueda = QStringLiteral("Sem comunicação com o PLC - Reconectando...");
 
