@@ -103,6 +103,7 @@ private:
     void PrepararPLC();
     // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
     // read is an outage: logged once, shown, and the link tried again until the PLC answers.
+    // The box last consumed (vControleValor), presented again, is answered without a turn.
     QString LerDadosPLC();
     bool ReconectarPLC();
     void IniciarQuedaPLC(const QString& erro);

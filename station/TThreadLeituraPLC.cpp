@@ -80,13 +80,25 @@ QString TThreadLeitura::LerDadosPLC()
     }
     if (quedaPLC.RegistrarRetorno())
         EncerrarQuedaPLC();
-    if (!leitura.isEmpty()) {
-        // Taken at once, so that the PLC lowers its ready item before it is read again.
-        EscreverItemPronto(QStringLiteral("0"));
-        return leitura;
+    if (leitura.isEmpty()) {
+        Pausar(PeriodoLeituraPLC);
+        return {};
     }
-    Pausar(PeriodoLeituraPLC);
-    return {};
+    // Taken at once, so that the PLC lowers its ready item before it is read again.
+    EscreverItemPronto(QStringLiteral("0"));
+    // Only this thread writes vControleValor. A ready item raised again over the box last worked
+    // through (it flickers, or the PLC missed the handshake) is no new box: it gets its turn's
+    // handshake again.
+    if (leitura == tela.vControleValor.Value()) {
+        qCInfo(lcCycle).noquote() << "the PLC presented its last box again; taken and answered as before:"
+                                  << leitura;
+        Aguardando();
+        Pausar(PeriodoLeituraPLC);
+        return {};
+    }
+    tela.vControleValor.SetValue(leitura);
+    tela.vRespostaControle.Clear();
+    return leitura;
 }
 
 bool TThreadLeitura::ReconectarPLC()
