@@ -471,6 +471,7 @@ void TThreadLeitura::FimPorExcecao()
 void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
+    EncerrarPLC();
     try {
         Synchronize([this] { FecharDispositivos(); });
     } catch (const std::exception& e) {
@@ -497,11 +498,6 @@ void TThreadLeitura::ResponderEsteira(const QString& texto)
 
 void TThreadLeitura::FecharDispositivos()
 {
-    // The PLC is told first that the station no longer takes boxes.
-    if (opc && opc->Conectado()) {
-        opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, QStringLiteral("0"));
-        opc->DesconectarOPC();
-    }
     FecharPorta(ComPortLeitor.get());
     FecharPorta(ComPortBalanca);
     FecharPorta(ssClientBalanca.get());
@@ -520,7 +516,9 @@ void TThreadLeitura::DesconectarThread()
 void TThreadLeitura::Aguardando()
 {
     if (vEsteira == Asuan) {
-        Queue([this] { EscreverItemPronto(QStringLiteral("1")); });
+        // A stopping station asks for no box; its end lowers the item.
+        if (!Terminated())
+            EscreverItemPronto(QStringLiteral("1"));
         return;
     }
     const QString aguardando = vEsteira == Aplipack
@@ -533,10 +531,9 @@ void TThreadLeitura::Aguardando()
 
 void TThreadLeitura::Sincronizar()
 {
-    if (vEsteira == Asuan) {
-        Queue([this] { EscreverItemPronto(QStringLiteral("0")); });
+    // The PLC's box was taken as it was read.
+    if (vEsteira == Asuan)
         return;
-    }
     MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...")
                                        : QStringLiteral("Lendo Peso..."));
 }

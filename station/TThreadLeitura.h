@@ -56,7 +56,7 @@ public:
     static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
 
     void LimparDadosCiclo();
-    // Releases the devices (UI thread).
+    // Releases the devices (UI thread); the PLC is released by the thread's end, on its thread.
     void DesconectarThread();
     // A stop that waits for nothing: the turn's waits for database locks and the label job's for
     // its printer give up (what answers still goes through); with Terminate.
@@ -103,6 +103,7 @@ private:
     void PrepararPLC();
     // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
     // read is an outage: logged once, shown, and the link tried again until the PLC answers.
+    // The box last consumed (vControleValor), presented again, is answered without a turn.
     QString LerDadosPLC();
     bool ReconectarPLC();
     void IniciarQuedaPLC(const QString& erro);
@@ -110,6 +111,8 @@ private:
     // Sleeps, woken by Terminate.
     void Pausar(std::chrono::milliseconds espera);
     void EscreverItemPronto(const QString& valor);
+    // Lowers the write item and disconnects; the thread's last PLC call.
+    void EncerrarPLC();
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
     // A configuration error of the start: logged, and the station stays stopped.

@@ -74,24 +74,31 @@ QString TThreadLeitura::LerDadosPLC()
     try {
         leitura = opc->LerIdentificacaoCaixa();
     } catch (const ErroOPC& e) {
-        // Disconnected by the screen's stop, which terminates the thread next: no outage.
-        if (!opc->Conectado()) {
-            Pausar(PeriodoLeituraPLC);
-            return {};
-        }
         IniciarQuedaPLC(e.Message());
         Pausar(quedaPLC.ProximaEspera());
         return {};
     }
     if (quedaPLC.RegistrarRetorno())
         EncerrarQuedaPLC();
-    if (!leitura.isEmpty()) {
-        // Taken at once, so that the PLC lowers its ready item before it is read again.
-        EscreverItemPronto(QStringLiteral("0"));
-        return leitura;
+    if (leitura.isEmpty()) {
+        Pausar(PeriodoLeituraPLC);
+        return {};
     }
-    Pausar(PeriodoLeituraPLC);
-    return {};
+    // Taken at once, so that the PLC lowers its ready item before it is read again.
+    EscreverItemPronto(QStringLiteral("0"));
+    // Only this thread writes vControleValor. A ready item raised again over the box last worked
+    // through (it flickers, or the PLC missed the handshake) is no new box: it gets its turn's
+    // handshake again.
+    if (leitura == tela.vControleValor.Value()) {
+        qCInfo(lcCycle).noquote() << "the PLC presented its last box again; taken and answered as before:"
+                                  << leitura;
+        Aguardando();
+        Pausar(PeriodoLeituraPLC);
+        return {};
+    }
+    tela.vControleValor.SetValue(leitura);
+    tela.vRespostaControle.Clear();
+    return leitura;
 }
 
 bool TThreadLeitura::ReconectarPLC()
@@ -137,4 +144,13 @@ void TThreadLeitura::EscreverItemPronto(const QString& valor)
 {
     if (opc && opc->Conectado() && !opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, valor))
         qCWarning(lcCycle) << "PLC write item refused" << valor;
+}
+
+void TThreadLeitura::EncerrarPLC()
+{
+    if (!opc || !opc->Conectado())
+        return;
+    // The PLC is told first that the station no longer takes boxes.
+    EscreverItemPronto(QStringLiteral("0"));
+    opc->DesconectarOPC();
 }

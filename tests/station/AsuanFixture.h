@@ -53,6 +53,17 @@ protected:
         return n;
     }
 
+    // The values written to the station's write item from write number `desde` on.
+    QStringList prontosDesde(qsizetype desde) const
+    {
+        QStringList valores;
+        const QList<PlcSimulator::Write> escritas = plc.writes();
+        for (qsizetype i = desde; i < escritas.size(); ++i)
+            if (escritas.at(i).item == QStringLiteral("Esteira.Pronto"))
+                valores << escritas.at(i).value;
+        return valores;
+    }
+
     MapaTagsDoTeste mapa{database};
     PlcSimulator plc;
 };

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 TEST_F(AsuanStation, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
 {
     abrirTela(3);
-    // The writes of the waiting state run on the user-interface thread: it keeps turning.
     ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
     const int antes = prontos();
 
@@ -50,6 +50,174 @@ QStringList mensagensDaLinha()
         mensagens << query.Fields(0).AsString();
     return mensagens;
 }
+
+// Every log row, oldest first, joined by "|": a row may lack its line.
+std::string todasAsMensagens()
+{
+    TQuery query;
+    query.SQL().Add(QStringLiteral(
+        "select mensagem_erro from vorma_pcp.producao_automatica order by id_producao_automatica"));
+    query.Open();
+    QStringList mensagens;
+    for (; !query.Eof(); query.Next())
+        mensagens << query.Fields(0).AsString();
+    return mensagens.join(u'|').toStdString();
+}
+
+// Waits on the test's thread without processing its events: the user-interface thread is busy.
+bool aguardarSemEventos(const std::function<bool()>& condicao, int msecs = 10000)
+{
+    QElapsedTimer espera;
+    espera.start();
+    while (!condicao()) {
+        if (espera.hasExpired(msecs))
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// A box and the row its turn writes.
+struct TurnoDoPlc
+{
+    const char* nome;
+    QString caixa;
+    int preEtiqueta;
+    QString mensagem;
+};
+
+void PrintTo(const TurnoDoPlc& turno, std::ostream* saida)
+{
+    *saida << turno.nome;
+}
+
+// Functions: the station's texts are not made yet while globals of this file are.
+TurnoDoPlc Produzida()
+{
+    return {"produced", QStringLiteral("0000010040000000301R1008%16200g"), 301, LogCiclo::GeradoLoteEntrada};
+}
+
+// Pre-label 302 has no pieces.
+TurnoDoPlc Recusada()
+{
+    return {"refused", QStringLiteral("0000010040000000302R1000%16200g"), 302, ErrosEstacao::ERROR_0010};
+}
+
+class HandshakeDoPlc : public AsuanStation, public ::testing::WithParamInterface<TurnoDoPlc>
+{
+};
+
+// The reading thread takes the box ("0") and asks for the next ("1"), each once, also while the
+// user-interface thread is busy; the stop lowers the item once more.
+TEST_P(HandshakeDoPlc, eachStateIsWrittenOncePerBoxByTheReadingThread)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const qsizetype antes = plc.writes().size();
+
+    ASSERT_TRUE(plc.presentBox(GetParam().caixa));
+    ASSERT_TRUE(aguardarSemEventos([&] { return prontosDesde(antes).contains(QStringLiteral("1")); }))
+        << prontosDesde(antes).join(u' ').toStdString();
+    EXPECT_EQ(texto(QStringLiteral("select mensagem_erro from vorma_pcp.producao_automatica "
+                                   "where id_pre_etiqueta = %1")
+                        .arg(GetParam().preEtiqueta)),
+              GetParam().mensagem);
+    aguardar([] { return false; }, 500); // the queued calls of the user-interface thread run
+    EXPECT_EQ(prontosDesde(antes).join(u' ').toStdString(), "0 1");
+
+    ASSERT_TRUE(tela->Parar());
+    tela->close(); // waits for the thread's end
+    EXPECT_EQ(prontosDesde(antes).join(u' ').toStdString(), "0 1 0");
+    EXPECT_EQ(plc.value(QStringLiteral("Esteira.Pronto")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plc, HandshakeDoPlc, ::testing::Values(Produzida(), Recusada()),
+                         [](const ::testing::TestParamInfo<TurnoDoPlc>& info) {
+                             return std::string(info.param.nome);
+                         });
+
+// A box presented again, what happens between its turn and the repeats, and the different box after.
+struct RepeticaoDoPlc
+{
+    const char* nome;
+    TurnoDoPlc primeira;
+    std::function<void(PlcSimulator&, TF_ProducaoAutomatizada&)> entre;
+    TurnoDoPlc seguinte;
+};
+
+void PrintTo(const RepeticaoDoPlc& repeticao, std::ostream* saida)
+{
+    *saida << repeticao.nome;
+}
+
+class RepeticaoNoPlc : public AsuanStation, public ::testing::WithParamInterface<RepeticaoDoPlc>
+{
+protected:
+    // Presents the box and waits until the station took it and asked for the next.
+    void apresentar(const QString& caixa)
+    {
+        const qsizetype antes = plc.writes().size();
+        ASSERT_TRUE(plc.presentBox(caixa));
+        ASSERT_TRUE(aguardar([&] {
+            const QStringList escritas = prontosDesde(antes);
+            return !escritas.isEmpty() && escritas.last() == QStringLiteral("1");
+        })) << prontosDesde(antes).join(u' ').toStdString();
+        EXPECT_EQ(prontosDesde(antes).join(u' ').toStdString(), "0 1");
+        EXPECT_EQ(plc.value(QStringLiteral("Esteira.Identificador")), QStringLiteral("0")) << "taken";
+    }
+};
+
+// A PLC whose ready item flickers over the box it presented last gets the handshake of that box's
+// turn again, with no turn, row or label of its own; a different box is a turn as usual.
+TEST_P(RepeticaoNoPlc, theLastBoxAgainIsAnsweredWithoutATurn)
+{
+    exec("update vorma_pcp.linha_producao set imprime_etiqueta_erro = 1 where id_linha_producao = 3");
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    const RepeticaoDoPlc& caso = GetParam();
+
+    ASSERT_NO_FATAL_FAILURE(apresentar(caso.primeira.caixa));
+    ASSERT_TRUE(impressora.waitForJobs(1, 5000));
+    EXPECT_EQ(todasAsMensagens(), caso.primeira.mensagem.toStdString());
+    ASSERT_NO_FATAL_FAILURE(caso.entre(plc, *tela));
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NO_FATAL_FAILURE(apresentar(caso.primeira.caixa)) << "repeat " << i;
+    EXPECT_EQ(todasAsMensagens(), caso.primeira.mensagem.toStdString());
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"),
+              caso.primeira.mensagem == LogCiclo::GeradoLoteEntrada ? QStringLiteral("1")
+                                                                    : QStringLiteral("0"));
+
+    ASSERT_NO_FATAL_FAILURE(apresentar(caso.seguinte.caixa));
+    EXPECT_EQ(todasAsMensagens(), (caso.primeira.mensagem + u'|' + caso.seguinte.mensagem).toStdString());
+    ASSERT_TRUE(impressora.waitForJobs(2, 5000));
+    EXPECT_EQ(impressora.jobs().size(), 2) << "one label per turn";
+}
+
+const auto SemPausa = [](PlcSimulator&, TF_ProducaoAutomatizada&) {};
+
+// The periodic renewal: the old thread lowers the item, the new one raises it; the box is still
+// the last one for the new thread.
+const auto Renovacao = [](PlcSimulator& plc, TF_ProducaoAutomatizada& tela) {
+    const qsizetype antes = plc.writes().size();
+    const auto ultima = [&] { return plc.writes().constLast().value; };
+    tela.SetIntervaloRenovacao(200);
+    ASSERT_TRUE(PlantaDemo::aguardar([&] {
+        const QList<PlcSimulator::Write> escritas = plc.writes().mid(antes);
+        return escritas.size() >= 2 && escritas.constFirst().value == QStringLiteral("0") &&
+               ultima() == QStringLiteral("1");
+    }));
+    tela.SetIntervaloRenovacao(3600 * 1000);
+    // A renewal begun meanwhile ends with its new thread's "1" too.
+    ASSERT_TRUE(PlantaDemo::aguardar([&] { return ultima() == QStringLiteral("1"); }));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Plc, RepeticaoNoPlc,
+    ::testing::Values(RepeticaoDoPlc{"producedBox", Produzida(), SemPausa, Recusada()},
+                      RepeticaoDoPlc{"refusedBox", Recusada(), SemPausa, Produzida()},
+                      RepeticaoDoPlc{"producedBoxAfterARenewal", Produzida(), Renovacao, Recusada()}),
+    [](const ::testing::TestParamInfo<RepeticaoDoPlc>& info) { return std::string(info.param.nome); });
 
 const QString StatusQueda = QStringLiteral("Sem comunicação com o PLC - Reconectando...");
 
