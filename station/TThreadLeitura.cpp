@@ -434,6 +434,9 @@ void TThreadLeitura::QuedaBanco(const QString& erro)
         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
     EsquecerMensagem();
     Pausar(quedaBanco.ProximaEspera());
+    // The PLC's box was taken: the PLC is asked for a box again, which it presents anew.
+    if (vEsteira == Asuan && !ciclo.FRetorno.isEmpty())
+        Aguardando();
 }
 
 void TThreadLeitura::EncerrarQuedaBanco()

@@ -38,6 +38,33 @@ TEST_F(AsuanStation, boxFromThePlcIsProducedAndTheHandshakeGoesOn)
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("1"));
 }
 
+// The database connection is lost while the PLC presents a box: the turn is one outage, the PLC is
+// asked for a box again after the pause, and the box it presents anew is produced.
+TEST_F(AsuanStation, databaseOutageAsksThePlcForTheBoxAgainAndItIsProduced)
+{
+    abrirTela(3);
+    ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));
+    // A refused box first, so that the thread's session is open when the connection is lost.
+    const int primeiro = prontos();
+    ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000302R1000%16200g")));
+    ASSERT_TRUE(aguardar([&] { return prontos() > primeiro; }));
+    erp::disconnectSessions(erp.dir());
+    const int antes = prontos();
+    const QString caixa = QStringLiteral("0000010040000000301R1008%16200g");
+    ASSERT_TRUE(plc.presentBox(caixa));
+    ASSERT_TRUE(aguardar([&] { return prontos() > antes; })) << "the PLC is asked again after the outage";
+    // The host's session was lost too: the host connects again, here as a session of the screen's own.
+    database.DetachHostConnection();
+    EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("0"));
+
+    const int depois = prontos();
+    ASSERT_TRUE(plc.presentBox(caixa));
+    ASSERT_TRUE(aguardar([&] { return prontos() > depois; }));
+    EXPECT_EQ(texto("select mensagem_erro from vorma_pcp.producao_automatica where id_pre_etiqueta = 301"),
+              QStringLiteral("Gerado Lote Entrada"));
+    EXPECT_TRUE(tela->Executando());
+}
+
 // The line's log rows, oldest first.
 QStringList mensagensDaLinha()
 {
