@@ -226,6 +226,7 @@ void TComPort::ClearBuffer(bool entrada, bool saida)
     if (entrada) {
         porta.clear(QSerialPort::Input);
         porta.readAll();
+        emit entradaDescartada();
     }
     if (saida)
         porta.clear(QSerialPort::Output);
@@ -315,10 +316,13 @@ TComDataPacket::TComDataPacket(QObject* parent) : QObject(parent) {}
 void TComDataPacket::SetComPort(TComPort* porta)
 {
     disconnect(ligacao);
+    disconnect(ligacaoDescarte);
     buffer.clear();
     comPort = porta;
-    if (porta)
+    if (porta) {
         ligacao = connect(porta, &TComPort::dadosRecebidos, this, &TComDataPacket::Receber);
+        ligacaoDescarte = connect(porta, &TComPort::entradaDescartada, this, [this] { buffer.clear(); });
+    }
 }
 
 void TComDataPacket::Receber(const QByteArray& dados)
@@ -347,6 +351,13 @@ void TComDataPacket::Receber(const QByteArray& dados)
             if (buffer.size() > MaxBufferSize)
                 buffer.clear();
             return;
+        }
+        if (!StartString.isEmpty()) {
+            const int reinicio = buffer.lastIndexOf(StartString, fim - StartString.size());
+            if (reinicio >= deslocamento) {
+                buffer.remove(0, reinicio);
+                continue;
+            }
         }
         const QByteArray pacote = buffer.mid(deslocamento, fim - deslocamento);
         buffer.remove(0, fim + StopString.size());

@@ -18,7 +18,8 @@
 //   flow control) are kept apart from the open QSerialPort, so they can be set while closed and
 //   stored in the port cache file.
 // - TComDataPacket: the packet splitter bound to a TComPort: the text between its start and stop
-//   strings, both excluded, at most 1024 characters buffered.
+//   strings, both excluded, at most 1024 characters buffered. A start string that comes again
+//   before the stop string begins the packet anew (the one begun first was cut short).
 // - TClientSocket: a non-blocking TCP client with its host and port.
 // - a QTcpServer serves as the server socket.
 
@@ -120,6 +121,8 @@ public:
 signals:
     // Text received while the port is open (the event loop must turn).
     void dadosRecebidos(const QByteArray& dados);
+    // The input was cleared: text not yet received whole is gone.
+    void entradaDescartada();
 
 private:
     void aplicarConfiguracao();
@@ -139,7 +142,8 @@ public:
 
     explicit TComDataPacket(QObject* parent = nullptr);
 
-    // Binds the splitter to a port (nullptr unbinds); the buffer is emptied.
+    // Binds the splitter to a port (nullptr unbinds); the buffer is emptied, and so it is whenever
+    // the port's input is cleared, so that no packet joins text from either side of the gap.
     void SetComPort(TComPort* porta);
     TComPort* ComPort() const { return comPort; }
     QByteArray StartString;
@@ -155,6 +159,7 @@ signals:
 private:
     QPointer<TComPort> comPort;
     QMetaObject::Connection ligacao;
+    QMetaObject::Connection ligacaoDescarte;
     QByteArray buffer;
 };
 

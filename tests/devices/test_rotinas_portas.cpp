@@ -304,6 +304,69 @@ TEST_F(PortasTest, readerDeliversPacketsBetweenItsStringsAndKeepsAnUnlistedRate)
     EXPECT_TRUE(mensagens().empty());
 }
 
+// A start string that comes again before the stop string begins the packet anew: the packet begun
+// first was cut short (a device unplugged, a frame lost in part).
+TEST(TComDataPacketSplit, startStringAgainBeforeTheStopBeginsThePacketAnew)
+{
+    struct Caso
+    {
+        const char* descricao;
+        QByteArray inicio, fim, recebido;
+        std::vector<QByteArray> pacotes;
+    };
+    const std::vector<Caso> casos{
+        {"a scale frame cut short", "\x02", "\x03", "\x02S 02\x02S 019000\x03", {"S 019000"}},
+        {"two starts before the frame", "\x02", "\x03", "\x02S\x02S 0\x02S 019000\x03", {"S 019000"}},
+        {"a start string of two characters", "<<", "\r", "<<12<<7891234\r", {"7891234"}},
+        {"whole packets stay whole",
+         "\x02",
+         "\x03",
+         "\x02S 019000\x03\x02S 020800\x03",
+         {"S 019000", "S 020800"}},
+        {"a start string inside a stop string is no start", "<", "<\r", "<12<\r", {"12"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        TComDataPacket pacote;
+        pacote.StartString = caso.inicio;
+        pacote.StopString = caso.fim;
+        std::vector<QByteArray> pacotes;
+        QObject::connect(&pacote, &TComDataPacket::Packet,
+                         [&](const QByteArray& p) { pacotes.push_back(p); });
+        pacote.Receber(caso.recebido);
+        EXPECT_EQ(pacotes, caso.pacotes);
+    }
+}
+
+// Clearing the port's input leaves no half packet in the splitter to be joined to what comes next.
+TEST_F(PortasTest, clearedInputDropsThePacketBegunBeforeIt)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    TComDataPacket pacote;
+    pacote.StopString = "\x03";
+    pacote.SetComPort(&porta);
+    std::vector<QByteArray> pacotes;
+    QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
+    bool recebido = false;
+    QObject::connect(&porta, &TComPort::dadosRecebidos, [&] { recebido = true; });
+    porta.Open();
+
+    ASSERT_TRUE(pty.EscreverEmB("S 02"));
+    QDeadlineTimer prazo(2000);
+    while (!recebido && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(recebido);
+    porta.ClearBuffer(true, true);
+    ASSERT_TRUE(pty.EscreverEmB("S 020800\x03"));
+    prazo = QDeadlineTimer(2000);
+    while (pacotes.empty() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pacotes, std::vector<QByteArray>{QByteArray("S 020800")});
+}
+
 TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)
 {
     instalarPresenter();
