@@ -93,7 +93,8 @@ private:
 
     // The serial reader and the scale: the reader's text, the pre-label and its line, the weight.
     QString LerLeitorEBalanca();
-    // The weighing window: vLimite ms, the last weight read counts; empty when none was read.
+    // The weighing window: vLimite ms; the last weight a frame received in it gave counts; empty
+    // when none did.
     QString ColetarPeso();
     // One scale frame through objBalanca: the weight in kg as text, or empty.
     QString LeituraGenerica(const QString& vString);

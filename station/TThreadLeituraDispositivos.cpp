@@ -381,14 +381,19 @@ QString TThreadLeitura::LerLeitorEBalanca()
 QString TThreadLeitura::ColetarPeso()
 {
     using Relogio = std::chrono::steady_clock;
+    const bool rede = parametroPeriferico.balancaComunicacao == Rede;
+    // A weight belongs to its box: only what the scale sends from now on counts. The serial
+    // cell's text and the network pieces waiting came before (a scale that stopped sending left
+    // its last frame there), and so did the scale object's last weight.
+    quint64 visto = tela.vRetornoComPortBalanca.Version();
+    if (rede)
+        tela.vRetornossClientBalanca.Clear();
+    objBalanca.NovaPesagem();
     pesagemAtiva = true;
     Sincronizar();
     const Relogio::time_point fim = Relogio::now() + std::chrono::milliseconds(vLimite);
-    const bool rede = parametroPeriferico.balancaComunicacao == Rede;
     // The window always runs to its end; a stop request does not cut it short.
     const auto semParada = [] { return false; };
-    // The serial cell was cleared when the turn began: whatever it holds arrived since.
-    quint64 visto = 0;
     // The frames the next text completes; nothing once the window has closed.
     const auto proximosQuadros = [&]() -> std::optional<QStringList> {
         if (rede) {
@@ -413,7 +418,9 @@ QString TThreadLeitura::ColetarPeso()
     while (const auto quadros = proximosQuadros()) {
         for (const QString& quadro : *quadros) {
             const QString lido = quadro.isEmpty() ? QString() : LeituraGenerica(quadro);
-            if (!lido.isEmpty())
+            // A frame the scale object rejects yields its last accepted weight: it counts only
+            // when a frame of this window gave that weight.
+            if (!lido.isEmpty() && objBalanca.PesoLidoNaPesagem())
                 peso = lido;
         }
     }
