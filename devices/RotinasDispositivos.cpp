@@ -348,8 +348,13 @@ void TComDataPacket::Receber(const QByteArray& dados)
         }
         const int fim = buffer.indexOf(StopString, deslocamento);
         if (fim < 0) {
-            if (buffer.size() > MaxBufferSize)
-                buffer.clear();
+            // The oldest text goes: the end of what is buffered may still be a whole packet (a bar
+            // code after noise).
+            if (buffer.size() > MaxBufferSize) {
+                buffer.remove(0, buffer.size() - MaxBufferSize);
+                if (!StartString.isEmpty())
+                    continue;
+            }
             return;
         }
         if (!StartString.isEmpty()) {

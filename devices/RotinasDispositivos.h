@@ -18,8 +18,8 @@
 //   flow control) are kept apart from the open QSerialPort, so they can be set while closed and
 //   stored in the port cache file.
 // - TComDataPacket: the packet splitter bound to a TComPort: the text between its start and stop
-//   strings, both excluded, at most 1024 characters buffered. A start string that comes again
-//   before the stop string begins the packet anew (the one begun first was cut short).
+//   strings, both excluded, at most 1024 characters buffered (the newest). A start string that
+//   comes again before the stop string begins the packet anew (the one begun first was cut short).
 // - TClientSocket: a non-blocking TCP client with its host and port.
 // - a QTcpServer serves as the server socket.
 

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+class BarcodeFramer;
 class ClienteAplipack;
 class QLineEdit;
 class ReceiveQueue;
@@ -165,7 +166,8 @@ private:
     std::unique_ptr<ClienteAplipack> ssClientAutomatizacao;
     std::unique_ptr<TComPort> ComPortLeitor;
     std::unique_ptr<TComDataPacket> DataPacketLeitor;
-    TComPort* ComPortBalanca = nullptr; // the default scale's device in FListaDeBalanca
+    std::unique_ptr<BarcodeFramer> leiturasLeitor; // the reader's packets as bar codes and noise
+    TComPort* ComPortBalanca = nullptr;            // the default scale's device in FListaDeBalanca
     std::unique_ptr<TComDataPacket> DataPacketBalanca;
     std::unique_ptr<TClientSocket> ssClientBalanca;
     // One device per scale port key of the station, in the order of Q_ListaBalanca; an item that

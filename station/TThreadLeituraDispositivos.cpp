@@ -7,6 +7,7 @@
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 #include "runtime/TDateTime.h"
+#include "station/BarcodeFramer.h"
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
 #include "station/ErrosEstacao.h"
@@ -133,7 +134,10 @@ void TThreadLeitura::VerificarPerifericos()
     ComPortLeitor = std::make_unique<TComPort>();
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
     DataPacketLeitor = std::make_unique<TComDataPacket>();
-    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, &tela,
+    leiturasLeitor = std::make_unique<BarcodeFramer>(ligacoes.messageQuietMs);
+    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, leiturasLeitor.get(),
+                     &BarcodeFramer::Receber);
+    QObject::connect(leiturasLeitor.get(), &BarcodeFramer::leitura, &tela,
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
 
     const QString estacao = RetornaNomeEstacao();

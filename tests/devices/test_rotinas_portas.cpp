@@ -338,6 +338,38 @@ TEST(TComDataPacketSplit, startStringAgainBeforeTheStopBeginsThePacketAnew)
     }
 }
 
+// A full buffer keeps its newest text, which may still end as a whole packet.
+TEST(TComDataPacketSplit, fullBufferKeepsItsNewestText)
+{
+    const QByteArray codigo = "0000010010000000401R1006%";
+    struct Caso
+    {
+        const char* descricao;
+        QByteArray inicio;
+        std::vector<QByteArray> recebidos;
+        std::vector<QByteArray> pacotes;
+    };
+    const std::vector<Caso> casos{
+        {"noise and then a bar code, its end apart",
+         {},
+         {QByteArray(1010, 'z') + codigo, "\r"},
+         {QByteArray(TComDataPacket::MaxBufferSize - codigo.size(), 'z') + codigo}},
+        {"a start string lost in the noise", "<", {"<" + QByteArray(1100, 'z') + "<abc", "\r"}, {"abc"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        TComDataPacket pacote;
+        pacote.StartString = caso.inicio;
+        pacote.StopString = "\r";
+        std::vector<QByteArray> pacotes;
+        QObject::connect(&pacote, &TComDataPacket::Packet,
+                         [&](const QByteArray& p) { pacotes.push_back(p); });
+        for (const QByteArray& recebido : caso.recebidos)
+            pacote.Receber(recebido);
+        EXPECT_EQ(pacotes, caso.pacotes);
+    }
+}
+
 // Clearing the port's input leaves no half packet in the splitter to be joined to what comes next.
 TEST_F(PortasTest, clearedInputDropsThePacketBegunBeforeIt)
 {

@@ -282,6 +282,62 @@ TEST_F(SerialStation, networkScalePiecesSentBeforeTheBoxDoNotWeighIt)
     EXPECT_EQ(ultimaLinha().mensagem.toStdString(), ErrosEstacao::ERROR_0002.toStdString());
 }
 
+// Noise on the reader's line never swallows the bar code that follows it, and a burst of noise
+// alone is one error turn.
+TEST_F(SerialStation, readerNoiseNeverSwallowsTheBarCodeAfterIt)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<QByteArray> escritas; // written one after another
+        int preEtiqueta;                  // the box read, or 0 for a turn of noise
+        QString erro;                     // the noise turn's error
+    };
+    const auto codigo = [](int n) { return preEtiqueta(n).toLatin1(); };
+    const std::vector<Caso> casos = {
+        {"noise directly before the bar code", {"#@!x" + codigo(1) + "\r"}, 1, {}},
+        {"a burst of noise packets before the bar code", {"xx\ryy\r\r12345\r" + codigo(2) + "\r"}, 2, {}},
+        {"a packet of the bar code's length before it",
+         {codigo(9).replace('0', 'O') + "\r" + codigo(3) + "\r"},
+         3,
+         {}},
+        {"noise longer than the splitter's buffer", {QByteArray(1010, 'z') + codigo(4), "\r"}, 4, {}},
+        {"a burst of noise alone",
+         {"xx\ryy\r\x01\xff\r"},
+         0,
+         ErrosEstacao::ERROR_0019 + QStringLiteral(": xx yy \u00ff")},
+        {"a bar code after it", {codigo(5) + "\r"}, 5, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.nome);
+        ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+        for (const QByteArray& escrita : caso.escritas) {
+            ASSERT_TRUE(leitor.EscreverEmB(escrita));
+            aguardar([] { return false; }, 50);
+        }
+        if (caso.preEtiqueta > 0) {
+            ASSERT_TRUE(aguardar(
+                [&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+            ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+        }
+        ASSERT_TRUE(aguardarLinhas(static_cast<int>(i) + 1));
+        if (caso.preEtiqueta > 0) {
+            EXPECT_EQ(ultimaLinha().stringPlc.toStdString(),
+                      (preEtiqueta(caso.preEtiqueta) + "20800g").toStdString());
+            EXPECT_EQ(ultimaLinha().mensagem.toStdString(), "Gerado Lote Entrada");
+        } else {
+            EXPECT_EQ(ultimaLinha().stringPlc.toStdString(), LeituraZerada.toStdString());
+            EXPECT_EQ(ultimaLinha().mensagem.toStdString(), caso.erro.toStdString());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+    aguardar([] { return false; }, 1000);
+    EXPECT_EQ(linhasDeHoje(), static_cast<int>(casos.size()))
+        << "one turn per bar code and per burst of noise";
+}
+
 // A station the devices cannot be set up for: the operator is warned and the station stays stopped.
 TEST_F(SerialStation, startWithoutScaleSetUpIsAborted)
 {
