@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSocket, "devices.socket")
+Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 namespace {
 
@@ -158,7 +159,11 @@ bool DispositivoSerialLivre(const QString& nome)
 
 TComPort::TComPort(QObject* parent) : QObject(parent)
 {
+    reabertura.setSingleShot(true);
+    reabertura.setInterval(RetryIntervalMs);
+    connect(&reabertura, &QTimer::timeout, this, &TComPort::reabrir);
     connect(&porta, &QSerialPort::readyRead, this, &TComPort::lerDisponivel);
+    connect(&porta, &QSerialPort::errorOccurred, this, &TComPort::erro);
 }
 
 TComPort::~TComPort()
@@ -175,6 +180,14 @@ void TComPort::Open()
 {
     if (Connected())
         return;
+    abrir();
+    manterAberta = true;
+    caida = false;
+    reabertura.stop();
+}
+
+void TComPort::abrir()
+{
     const QString caminho = CaminhoDispositivoSerial(Port);
     if (const QString motivo = paradaImpossivel(StopBits, DataBits); !motivo.isEmpty())
         throw EComPort(QStringLiteral("Unable to open com port %1 (%2): %3").arg(Port, caminho, motivo));
@@ -196,12 +209,73 @@ void TComPort::Open()
 
 void TComPort::Close()
 {
+    manterAberta = false;
+    caida = false;
+    reabertura.stop();
+    fechar();
+}
+
+void TComPort::fechar()
+{
     if (porta.isOpen())
         porta.close();
     if (bloqueio >= 0) {
         ::close(bloqueio);
         bloqueio = -1;
     }
+}
+
+void TComPort::erro(QSerialPort::SerialPortError codigo)
+{
+    // A device that went away fails every read (a hung-up line reads as end of file) and is not
+    // read again: it is closed, out of the error's own notification, and opened again later.
+    if ((codigo != QSerialPort::ResourceError && codigo != QSerialPort::ReadError) || !porta.isOpen() ||
+        perdaPendente)
+        return;
+    perdaPendente = true;
+    const QString motivo =
+        codigo == QSerialPort::ResourceError ? porta.errorString() : QStringLiteral("the line hung up");
+    QMetaObject::invokeMethod(
+        this,
+        [this, motivo] {
+            perdaPendente = false;
+            perdido(motivo);
+        },
+        Qt::QueuedConnection);
+}
+
+void TComPort::perdido(const QString& motivo)
+{
+    if (!manterAberta || caida || !porta.isOpen())
+        return;
+    caida = true;
+    fechar();
+    qCWarning(lcSerial).noquote() << nomeNoRegistro() << "lost:" << motivo;
+    emit entradaDescartada();
+    emit lost(motivo);
+    reabertura.start();
+}
+
+QString TComPort::nomeNoRegistro() const
+{
+    const QString porta = QStringLiteral("serial port ") + Port;
+    return objectName().isEmpty() ? porta : objectName() + u' ' + porta;
+}
+
+void TComPort::reabrir()
+{
+    if (!manterAberta || !caida)
+        return;
+    try {
+        abrir();
+    } catch (const EComPort&) {
+        // not back yet
+        reabertura.start();
+        return;
+    }
+    caida = false;
+    qCInfo(lcSerial).noquote() << nomeNoRegistro() << "is back";
+    emit restored();
 }
 
 void TComPort::aplicarConfiguracao()

@@ -89,6 +89,9 @@ public:
         fcCustom
     };
 
+    // A device lost while open is tried again after that long, until it opens or Close.
+    static constexpr int RetryIntervalMs = 1000;
+
     explicit TComPort(QObject* parent = nullptr);
     ~TComPort() override;
 
@@ -103,7 +106,8 @@ public:
     bool Connected() const;
     // Opens the device of Port with the settings; raises EComPort when it does not exist, is busy,
     // or the stop bits cannot be set with the data bits (1.5 needs 5, two cannot have 5). Takes the
-    // device lock for as long as the port is open.
+    // device lock for as long as the port is open. Once open, the port stays open until Close: a
+    // device that goes away (unplugged) is closed and opened again when its path comes back.
     void Open();
     void Close();
     void ClearBuffer(bool entrada, bool saida);
@@ -121,16 +125,29 @@ public:
 signals:
     // Text received while the port is open (the event loop must turn).
     void dadosRecebidos(const QByteArray& dados);
-    // The input was cleared: text not yet received whole is gone.
+    // The input was cleared or the device lost: text not yet received whole is gone.
     void entradaDescartada();
+    // The device went away while open (once per loss), and it was opened again after it.
+    void lost(const QString& reason);
+    void restored();
 
 private:
+    void abrir();
+    void fechar();
     void aplicarConfiguracao();
     void lerDisponivel();
+    void erro(QSerialPort::SerialPortError codigo);
+    void perdido(const QString& motivo);
+    void reabrir();
+    QString nomeNoRegistro() const;
 
     QSerialPort porta;
     int bloqueio = -1; // our own descriptor holding the device lock
     bool leituraDireta = false;
+    QTimer reabertura;
+    bool manterAberta = false; // opened and not closed since
+    bool caida = false;        // lost and not back yet
+    bool perdaPendente = false;
 };
 
 class TComDataPacket : public QObject

@@ -281,6 +281,9 @@ TComPort* TThreadLeitura::RetornaBalancaLista(int indice) const
 void TThreadLeitura::SetarConfiguracaoLeitor()
 {
     AbrirPortaLeitor(ComPortLeitor.get(), DataPacketLeitor.get(), parametroPeriferico);
+    // A reader unplugged and plugged back is opened again by its port.
+    MostrarQuedas(ComPortLeitor.get(), &TComPort::lost, &TComPort::restored, tela,
+                  QStringLiteral("o leitor ") + ComPortLeitor->Port);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
@@ -313,6 +316,9 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat();
         LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
+        // A scale unplugged and plugged back is opened again by its port.
+        MostrarQuedas(ComPortBalanca, &TComPort::lost, &TComPort::restored, tela,
+                      QStringLiteral("a balança ") + ComPortBalanca->Port);
     } else if (parametroPeriferico.balancaComunicacao == Rede && !ssClientBalanca->Active()) {
         FecharPorta(ComPortBalanca);
         // A scale streams its frames: one that falls silent counts as lost and is reconnected.

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -397,6 +398,96 @@ TEST_F(PortasTest, clearedInputDropsThePacketBegunBeforeIt)
     while (pacotes.empty() && !prazo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(pacotes, std::vector<QByteArray>{QByteArray("S 020800")});
+}
+
+// What the serial port category logged, with its level.
+QStringList& registroSerial()
+{
+    static QStringList registro;
+    return registro;
+}
+
+void registrarSerial(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (qstrcmp(contexto.category, "devices.serial") == 0)
+        registroSerial() << (tipo == QtWarningMsg ? QStringLiteral("warning: ") : QStringLiteral("info: ")) +
+                                texto;
+}
+
+bool aguardarEventos(const std::function<bool()>& condicao, int msecs)
+{
+    QDeadlineTimer prazo(msecs);
+    while (!condicao() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condicao();
+}
+
+// A device unplugged while open (the path gone, the line hung up) and plugged back: the port is
+// closed at once, opened again when its path comes back, and reads again; its loss and its return
+// are signalled and logged once each, however long it stays away.
+TEST_F(PortasTest, portUnpluggedAndPluggedBackIsOpenedAgain)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.setObjectName(QStringLiteral("ComPortLeitor"));
+    porta.Port = pty.A();
+    TComDataPacket pacote;
+    pacote.StopString = "\r";
+    pacote.SetComPort(&porta);
+    std::vector<QByteArray> pacotes;
+    int perdas = 0, voltas = 0;
+    QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
+    QObject::connect(&porta, &TComPort::lost, [&] { ++perdas; });
+    QObject::connect(&porta, &TComPort::restored, [&] { ++voltas; });
+    registroSerial().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(registrarSerial);
+    porta.Open();
+
+    ASSERT_TRUE(pty.EscreverEmB("half a pack"));
+    aguardarEventos([] { return false; }, 50);
+    pty.Desligar();
+    EXPECT_TRUE(aguardarEventos([&] { return perdas == 1; }, 3000));
+    EXPECT_FALSE(porta.Connected());
+    // Away for longer than a few attempts to open it again.
+    aguardarEventos([] { return false; }, 3 * TComPort::RetryIntervalMs);
+    EXPECT_EQ(voltas, 0);
+    ASSERT_TRUE(pty.Religar());
+    EXPECT_TRUE(aguardarEventos([&] { return voltas == 1; }, 3 * TComPort::RetryIntervalMs + 2000));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_FALSE(PortaExiste(pty.A())) << "the port holds the new device";
+    ASSERT_TRUE(pty.EscreverEmB("et\r7891234\r"));
+    EXPECT_TRUE(aguardarEventos([&] { return pacotes.size() >= 2; }, 3000));
+    qInstallMessageHandler(anterior);
+
+    EXPECT_EQ(pacotes, (std::vector<QByteArray>{"et", "7891234"})) << "nothing from before the loss";
+    EXPECT_EQ(perdas, 1);
+    EXPECT_EQ(voltas, 1);
+    const QString nome = QStringLiteral("ComPortLeitor serial port ") + pty.A();
+    EXPECT_EQ(registroSerial(),
+              (QStringList{QStringLiteral("warning: ") + nome + QStringLiteral(" lost: the line hung up"),
+                           QStringLiteral("info: ") + nome + QStringLiteral(" is back")}));
+}
+
+// A port closed while its device is away stays closed when the device comes back.
+TEST_F(PortasTest, portClosedWhileUnpluggedStaysClosed)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    int perdas = 0, voltas = 0;
+    QObject::connect(&porta, &TComPort::lost, [&] { ++perdas; });
+    QObject::connect(&porta, &TComPort::restored, [&] { ++voltas; });
+    porta.Open();
+    pty.Desligar();
+    ASSERT_TRUE(aguardarEventos([&] { return perdas == 1; }, 3000));
+    FecharPorta(&porta);
+    ASSERT_TRUE(pty.Religar());
+    aguardarEventos([] { return false; }, 2 * TComPort::RetryIntervalMs);
+    EXPECT_EQ(voltas, 0);
+    EXPECT_FALSE(porta.Connected());
+    EXPECT_TRUE(PortaExiste(pty.A()));
 }
 
 TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)

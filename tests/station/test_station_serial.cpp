@@ -338,6 +338,52 @@ TEST_F(SerialStation, readerNoiseNeverSwallowsTheBarCodeAfterIt)
         << "one turn per bar code and per burst of noise";
 }
 
+// The reader and then the scale unplugged and plugged back in: each is opened again when its path
+// comes back, its loss and return are shown once each, and the next box is read and weighed.
+TEST_F(SerialStation, serialDeviceUnpluggedAndPluggedBackIsOpenedAgain)
+{
+    struct Caso
+    {
+        const char* nome;
+        PseudoTerminal& dispositivo;
+        QString ligacao; // as the status text names it
+    };
+    const std::vector<Caso> casos = {
+        {"the reader", leitor, QStringLiteral("Conexão com o leitor ") + leitor.A()},
+        {"the scale", balanca, QStringLiteral("Conexão com a balança ") + balanca.A()},
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    registrarEstados();
+    int linhas = 0;
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.nome);
+        const QString perdida = caso.ligacao + QStringLiteral(" perdida - reconectando...");
+        const QString restabelecida = caso.ligacao + QStringLiteral(" restabelecida");
+        ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+        caso.dispositivo.Desligar();
+        ASSERT_TRUE(aguardar([&] { return estados.count(perdida) == 1; }, 3000));
+        // Away for a while: several attempts to open it again.
+        aguardar([] { return false; }, 2500);
+        ASSERT_TRUE(caso.dispositivo.Religar());
+        ASSERT_TRUE(aguardar([&] { return estados.count(restabelecida) == 1; }, 5000));
+        EXPECT_FALSE(PortaExiste(caso.dispositivo.A())) << "the station holds the new device";
+
+        ASSERT_NO_FATAL_FAILURE(lerCodigo(preEtiqueta(static_cast<int>(i) + 1)));
+        ASSERT_TRUE(
+            aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+        ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+        ASSERT_TRUE(aguardarLinhas(++linhas));
+        EXPECT_EQ(ultimaLinha().stringPlc.toStdString(),
+                  (preEtiqueta(static_cast<int>(i) + 1) + "20800g").toStdString());
+        EXPECT_EQ(ultimaLinha().mensagem.toStdString(), "Gerado Lote Entrada");
+        EXPECT_EQ(estados.count(perdida), 1);
+        EXPECT_EQ(estados.count(restabelecida), 1);
+    }
+    ASSERT_TRUE(tela->Parar());
+    EXPECT_TRUE(aguardar([&] { return PortaExiste(leitor.A()) && PortaExiste(balanca.A()); }, 3000));
+}
+
 // A station the devices cannot be set up for: the operator is warned and the station stays stopped.
 TEST_F(SerialStation, startWithoutScaleSetUpIsAborted)
 {
