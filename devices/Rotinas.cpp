@@ -215,8 +215,11 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
 void FecharPorta(QObject* Dispositivo)
 {
     if (auto* porta = qobject_cast<TComPort*>(Dispositivo)) {
-        if (!porta->Connected())
+        if (!porta->Connected()) {
+            // A device lost while open is tried again until closed.
+            porta->Close();
             return;
+        }
         SalvarConfiguracaoPorta(porta, QString(), arquivoCache);
         porta->ClearBuffer(true, true);
         porta->Close();

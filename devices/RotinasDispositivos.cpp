@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSocket, "devices.socket")
+Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 namespace {
 
@@ -158,7 +159,11 @@ bool DispositivoSerialLivre(const QString& nome)
 
 TComPort::TComPort(QObject* parent) : QObject(parent)
 {
+    reabertura.setSingleShot(true);
+    reabertura.setInterval(RetryIntervalMs);
+    connect(&reabertura, &QTimer::timeout, this, &TComPort::reabrir);
     connect(&porta, &QSerialPort::readyRead, this, &TComPort::lerDisponivel);
+    connect(&porta, &QSerialPort::errorOccurred, this, &TComPort::erro);
 }
 
 TComPort::~TComPort()
@@ -175,6 +180,14 @@ void TComPort::Open()
 {
     if (Connected())
         return;
+    abrir();
+    manterAberta = true;
+    caida = false;
+    reabertura.stop();
+}
+
+void TComPort::abrir()
+{
     const QString caminho = CaminhoDispositivoSerial(Port);
     if (const QString motivo = paradaImpossivel(StopBits, DataBits); !motivo.isEmpty())
         throw EComPort(QStringLiteral("Unable to open com port %1 (%2): %3").arg(Port, caminho, motivo));
@@ -196,12 +209,73 @@ void TComPort::Open()
 
 void TComPort::Close()
 {
+    manterAberta = false;
+    caida = false;
+    reabertura.stop();
+    fechar();
+}
+
+void TComPort::fechar()
+{
     if (porta.isOpen())
         porta.close();
     if (bloqueio >= 0) {
         ::close(bloqueio);
         bloqueio = -1;
     }
+}
+
+void TComPort::erro(QSerialPort::SerialPortError codigo)
+{
+    // A device that went away fails every read (a hung-up line reads as end of file) and is not
+    // read again: it is closed, out of the error's own notification, and opened again later.
+    if ((codigo != QSerialPort::ResourceError && codigo != QSerialPort::ReadError) || !porta.isOpen() ||
+        perdaPendente)
+        return;
+    perdaPendente = true;
+    const QString motivo =
+        codigo == QSerialPort::ResourceError ? porta.errorString() : QStringLiteral("the line hung up");
+    QMetaObject::invokeMethod(
+        this,
+        [this, motivo] {
+            perdaPendente = false;
+            perdido(motivo);
+        },
+        Qt::QueuedConnection);
+}
+
+void TComPort::perdido(const QString& motivo)
+{
+    if (!manterAberta || caida || !porta.isOpen())
+        return;
+    caida = true;
+    fechar();
+    qCWarning(lcSerial).noquote() << nomeNoRegistro() << "lost:" << motivo;
+    emit entradaDescartada();
+    emit lost(motivo);
+    reabertura.start();
+}
+
+QString TComPort::nomeNoRegistro() const
+{
+    const QString porta = QStringLiteral("serial port ") + Port;
+    return objectName().isEmpty() ? porta : objectName() + u' ' + porta;
+}
+
+void TComPort::reabrir()
+{
+    if (!manterAberta || !caida)
+        return;
+    try {
+        abrir();
+    } catch (const EComPort&) {
+        // not back yet
+        reabertura.start();
+        return;
+    }
+    caida = false;
+    qCInfo(lcSerial).noquote() << nomeNoRegistro() << "is back";
+    emit restored();
 }
 
 void TComPort::aplicarConfiguracao()
@@ -226,6 +300,7 @@ void TComPort::ClearBuffer(bool entrada, bool saida)
     if (entrada) {
         porta.clear(QSerialPort::Input);
         porta.readAll();
+        emit entradaDescartada();
     }
     if (saida)
         porta.clear(QSerialPort::Output);
@@ -315,10 +390,13 @@ TComDataPacket::TComDataPacket(QObject* parent) : QObject(parent) {}
 void TComDataPacket::SetComPort(TComPort* porta)
 {
     disconnect(ligacao);
+    disconnect(ligacaoDescarte);
     buffer.clear();
     comPort = porta;
-    if (porta)
+    if (porta) {
         ligacao = connect(porta, &TComPort::dadosRecebidos, this, &TComDataPacket::Receber);
+        ligacaoDescarte = connect(porta, &TComPort::entradaDescartada, this, [this] { buffer.clear(); });
+    }
 }
 
 void TComDataPacket::Receber(const QByteArray& dados)
@@ -344,9 +422,21 @@ void TComDataPacket::Receber(const QByteArray& dados)
         }
         const int fim = buffer.indexOf(StopString, deslocamento);
         if (fim < 0) {
-            if (buffer.size() > MaxBufferSize)
-                buffer.clear();
+            // The oldest text goes: the end of what is buffered may still be a whole packet (a bar
+            // code after noise).
+            if (buffer.size() > MaxBufferSize) {
+                buffer.remove(0, buffer.size() - MaxBufferSize);
+                if (!StartString.isEmpty())
+                    continue;
+            }
             return;
+        }
+        if (!StartString.isEmpty()) {
+            const int reinicio = buffer.lastIndexOf(StartString, fim - StartString.size());
+            if (reinicio >= deslocamento) {
+                buffer.remove(0, reinicio);
+                continue;
+            }
         }
         const QByteArray pacote = buffer.mid(deslocamento, fim - deslocamento);
         buffer.remove(0, fim + StopString.size());

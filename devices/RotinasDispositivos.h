@@ -18,7 +18,8 @@
 //   flow control) are kept apart from the open QSerialPort, so they can be set while closed and
 //   stored in the port cache file.
 // - TComDataPacket: the packet splitter bound to a TComPort: the text between its start and stop
-//   strings, both excluded, at most 1024 characters buffered.
+//   strings, both excluded, at most 1024 characters buffered (the newest). A start string that
+//   comes again before the stop string begins the packet anew (the one begun first was cut short).
 // - TClientSocket: a non-blocking TCP client with its host and port.
 // - a QTcpServer serves as the server socket.
 
@@ -88,6 +89,9 @@ public:
         fcCustom
     };
 
+    // A device lost while open is tried again after that long, until it opens or Close.
+    static constexpr int RetryIntervalMs = 1000;
+
     explicit TComPort(QObject* parent = nullptr);
     ~TComPort() override;
 
@@ -102,7 +106,8 @@ public:
     bool Connected() const;
     // Opens the device of Port with the settings; raises EComPort when it does not exist, is busy,
     // or the stop bits cannot be set with the data bits (1.5 needs 5, two cannot have 5). Takes the
-    // device lock for as long as the port is open.
+    // device lock for as long as the port is open. Once open, the port stays open until Close: a
+    // device that goes away (unplugged) is closed and opened again when its path comes back.
     void Open();
     void Close();
     void ClearBuffer(bool entrada, bool saida);
@@ -120,14 +125,29 @@ public:
 signals:
     // Text received while the port is open (the event loop must turn).
     void dadosRecebidos(const QByteArray& dados);
+    // The input was cleared or the device lost: text not yet received whole is gone.
+    void entradaDescartada();
+    // The device went away while open (once per loss), and it was opened again after it.
+    void lost(const QString& reason);
+    void restored();
 
 private:
+    void abrir();
+    void fechar();
     void aplicarConfiguracao();
     void lerDisponivel();
+    void erro(QSerialPort::SerialPortError codigo);
+    void perdido(const QString& motivo);
+    void reabrir();
+    QString nomeNoRegistro() const;
 
     QSerialPort porta;
     int bloqueio = -1; // our own descriptor holding the device lock
     bool leituraDireta = false;
+    QTimer reabertura;
+    bool manterAberta = false; // opened and not closed since
+    bool caida = false;        // lost and not back yet
+    bool perdaPendente = false;
 };
 
 class TComDataPacket : public QObject
@@ -139,7 +159,8 @@ public:
 
     explicit TComDataPacket(QObject* parent = nullptr);
 
-    // Binds the splitter to a port (nullptr unbinds); the buffer is emptied.
+    // Binds the splitter to a port (nullptr unbinds); the buffer is emptied, and so it is whenever
+    // the port's input is cleared, so that no packet joins text from either side of the gap.
     void SetComPort(TComPort* porta);
     TComPort* ComPort() const { return comPort; }
     QByteArray StartString;
@@ -155,6 +176,7 @@ signals:
 private:
     QPointer<TComPort> comPort;
     QMetaObject::Connection ligacao;
+    QMetaObject::Connection ligacaoDescarte;
     QByteArray buffer;
 };
 

@@ -114,6 +114,7 @@ void TBalanca::processarString(const QVariant& stringBalanca)
             QuantidadeVezesPesoVerificado = 0;
             FStringProcessada = true;
             vSeqPesagemAnterior = sequencia;
+            pesoLidoNaPesagem = true;
             return;
         }
     }
@@ -128,12 +129,17 @@ void TBalanca::processarString(const QVariant& stringBalanca)
     }
 
     try {
+        bool lido = false;
         if (FProtocoloCapturaPeso == 2) {
-            FPeso = ExtrairPesoProtocolo2(s);
+            FPeso = ExtrairPesoProtocolo2(s, lido);
             ConfirmarProtocolo2();
+            if (lido && FStringProcessada)
+                pesoLidoNaPesagem = true;
             return;
         }
-        FPeso = ExtrairPeso(s);
+        FPeso = ExtrairPeso(s, lido);
+        if (lido)
+            pesoLidoNaPesagem = true;
         ContarRepeticao(QuantidadeVezesPesoVerificado, FPeso == FPesoAnterior);
         FPesoEstavel = DecidirEstabilidade(s);
         FPesoAnterior = FPeso;
@@ -175,6 +181,12 @@ QString TBalanca::geraStringLeitura(const QString& str)
     return frame;
 }
 
+void TBalanca::NovaPesagem()
+{
+    pesoLidoNaPesagem = false;
+    FStringSerial.clear();
+}
+
 bool TBalanca::CaracterEstabilizacaoEstavel(const QString& texto) const
 {
     const QString semQuebras = SemQuebras(texto);
@@ -186,11 +198,12 @@ float TBalanca::FatorDecimal() const
     return std::pow(10.0f, static_cast<float>(FCasasDecimaisPeso));
 }
 
-double TBalanca::ExtrairPeso(const QString& texto) const
+double TBalanca::ExtrairPeso(const QString& texto, bool& lido) const
 {
     const QString semQuebras = SemQuebras(texto);
     double valor = 0;
-    if (!LerCampoNumerico(Trecho(semQuebras, FPosicaoInicioPeso, FTamanhoPeso), valor))
+    lido = LerCampoNumerico(Trecho(semQuebras, FPosicaoInicioPeso, FTamanhoPeso), valor);
+    if (!lido)
         return FPesoAnterior;
     return valor / FatorDecimal();
 }
@@ -211,7 +224,7 @@ double TBalanca::ExtrairSequenciaPesagem(const QString& texto)
     return sequencia;
 }
 
-double TBalanca::ExtrairPesoProtocolo2(const QString& texto)
+double TBalanca::ExtrairPesoProtocolo2(const QString& texto, bool& lido)
 {
     QString valor = SemQuebras(texto);
     RemovePrimeiro(valor, u'[');
@@ -225,7 +238,8 @@ double TBalanca::ExtrairPesoProtocolo2(const QString& texto)
         valor.remove(0, 1);
 
     double peso = 0;
-    if (!TryStrToFloat(valor, peso, SeparadorDecimal))
+    lido = TryStrToFloat(valor, peso, SeparadorDecimal);
+    if (!lido)
         return FPesoAnterior;
 
     ContarRepeticao(QuantidadeVezesPesoVerificado, peso == FPesoAnterior);

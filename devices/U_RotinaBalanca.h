@@ -22,6 +22,13 @@ public:
     // after the start character), or empty.
     QString geraStringLeitura(const QString& str);
 
+    // A new weighing begins: no frame of it has given a weight yet, and the reassembly buffer's
+    // text, which came before it, is dropped. The weights and counters carry over.
+    void NovaPesagem();
+    // Whether a frame since NovaPesagem gave a weight of its own; until then Peso is an earlier
+    // weighing's.
+    bool PesoLidoNaPesagem() const { return pesoLidoNaPesagem; }
+
     qint16 PosicaoCaracterEstabilizacao() const { return FPosicaoCaracterEstabilizacao; }
     void SetPosicaoCaracterEstabilizacao(qint16 valor) { FPosicaoCaracterEstabilizacao = valor; }
     QString CaracterPesoEstavel() const { return FCaracterPesoEstavel; }
@@ -86,13 +93,15 @@ private:
     qint32 QuantidadeVezesPesoVerificado = 0; // consecutive frames repeating the previous weight
     qint32 QuantidadeChecagemPeso = 0;        // the same for capture protocol 2
     double vSeqPesagemAnterior = 0;
+    bool pesoLidoNaPesagem = false;
 
     // The stability character of the frame is the configured one.
     bool CaracterEstabilizacaoEstavel(const QString& texto) const;
     float FatorDecimal() const;
-    double ExtrairPeso(const QString& texto) const;
+    // `lido` tells whether the frame's own field gave the weight (not the last accepted one).
+    double ExtrairPeso(const QString& texto, bool& lido) const;
     double ExtrairSequenciaPesagem(const QString& texto);
-    double ExtrairPesoProtocolo2(const QString& texto);
+    double ExtrairPesoProtocolo2(const QString& texto, bool& lido);
 
     void Restaurar();
     void ContarRepeticao(qint32& contador, bool repetiu);

@@ -12,6 +12,7 @@
 #include "labels/FilasEtiquetas.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "runtime/DelphiStrings.h"
+#include "station/BarcodeFramer.h"
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
 #include "station/ConsultasEstacaoCaixa.h"

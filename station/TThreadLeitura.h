@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+class BarcodeFramer;
 class ClienteAplipack;
 class QLineEdit;
 class ReceiveQueue;
@@ -93,7 +94,8 @@ private:
 
     // The serial reader and the scale: the reader's text, the pre-label and its line, the weight.
     QString LerLeitorEBalanca();
-    // The weighing window: vLimite ms, the last weight read counts; empty when none was read.
+    // The weighing window: vLimite ms; the last weight a frame received in it gave counts; empty
+    // when none did.
     QString ColetarPeso();
     // One scale frame through objBalanca: the weight in kg as text, or empty.
     QString LeituraGenerica(const QString& vString);
@@ -167,7 +169,8 @@ private:
     std::unique_ptr<ClienteAplipack> ssClientAutomatizacao;
     std::unique_ptr<TComPort> ComPortLeitor;
     std::unique_ptr<TComDataPacket> DataPacketLeitor;
-    TComPort* ComPortBalanca = nullptr; // the default scale's device in FListaDeBalanca
+    std::unique_ptr<BarcodeFramer> leiturasLeitor; // the reader's packets as bar codes and noise
+    TComPort* ComPortBalanca = nullptr;            // the default scale's device in FListaDeBalanca
     std::unique_ptr<TComDataPacket> DataPacketBalanca;
     std::unique_ptr<TClientSocket> ssClientBalanca;
     // One device per scale port key of the station, in the order of Q_ListaBalanca; an item that

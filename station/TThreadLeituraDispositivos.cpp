@@ -7,6 +7,7 @@
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 #include "runtime/TDateTime.h"
+#include "station/BarcodeFramer.h"
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
 #include "station/ErrosEstacao.h"
@@ -133,7 +134,10 @@ void TThreadLeitura::VerificarPerifericos()
     ComPortLeitor = std::make_unique<TComPort>();
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
     DataPacketLeitor = std::make_unique<TComDataPacket>();
-    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, &tela,
+    leiturasLeitor = std::make_unique<BarcodeFramer>(ligacoes.messageQuietMs);
+    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, leiturasLeitor.get(),
+                     &BarcodeFramer::Receber);
+    QObject::connect(leiturasLeitor.get(), &BarcodeFramer::leitura, &tela,
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
 
     const QString estacao = RetornaNomeEstacao();
@@ -277,6 +281,9 @@ TComPort* TThreadLeitura::RetornaBalancaLista(int indice) const
 void TThreadLeitura::SetarConfiguracaoLeitor()
 {
     AbrirPortaLeitor(ComPortLeitor.get(), DataPacketLeitor.get(), parametroPeriferico);
+    // A reader unplugged and plugged back is opened again by its port.
+    MostrarQuedas(ComPortLeitor.get(), &TComPort::lost, &TComPort::restored, tela,
+                  QStringLiteral("o leitor ") + ComPortLeitor->Port);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
@@ -309,6 +316,9 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat();
         LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
+        // A scale unplugged and plugged back is opened again by its port.
+        MostrarQuedas(ComPortBalanca, &TComPort::lost, &TComPort::restored, tela,
+                      QStringLiteral("a balança ") + ComPortBalanca->Port);
     } else if (parametroPeriferico.balancaComunicacao == Rede && !ssClientBalanca->Active()) {
         FecharPorta(ComPortBalanca);
         // A scale streams its frames: one that falls silent counts as lost and is reconnected.
@@ -381,14 +391,19 @@ QString TThreadLeitura::LerLeitorEBalanca()
 QString TThreadLeitura::ColetarPeso()
 {
     using Relogio = std::chrono::steady_clock;
+    const bool rede = parametroPeriferico.balancaComunicacao == Rede;
+    // A weight belongs to its box: only what the scale sends from now on counts. The serial
+    // cell's text and the network pieces waiting came before (a scale that stopped sending left
+    // its last frame there), and so did the scale object's last weight.
+    quint64 visto = tela.vRetornoComPortBalanca.Version();
+    if (rede)
+        tela.vRetornossClientBalanca.Clear();
+    objBalanca.NovaPesagem();
     pesagemAtiva = true;
     Sincronizar();
     const Relogio::time_point fim = Relogio::now() + std::chrono::milliseconds(vLimite);
-    const bool rede = parametroPeriferico.balancaComunicacao == Rede;
     // The window always runs to its end; a stop request does not cut it short.
     const auto semParada = [] { return false; };
-    // The serial cell was cleared when the turn began: whatever it holds arrived since.
-    quint64 visto = 0;
     // The frames the next text completes; nothing once the window has closed.
     const auto proximosQuadros = [&]() -> std::optional<QStringList> {
         if (rede) {
@@ -413,7 +428,9 @@ QString TThreadLeitura::ColetarPeso()
     while (const auto quadros = proximosQuadros()) {
         for (const QString& quadro : *quadros) {
             const QString lido = quadro.isEmpty() ? QString() : LeituraGenerica(quadro);
-            if (!lido.isEmpty())
+            // A frame the scale object rejects yields its last accepted weight: it counts only
+            // when a frame of this window gave that weight.
+            if (!lido.isEmpty() && objBalanca.PesoLidoNaPesagem())
                 peso = lido;
         }
     }

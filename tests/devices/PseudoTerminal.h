@@ -11,11 +11,36 @@
 
 // A pair of linked pseudo-terminals made by socat: what is written on one end is read on the
 // other. lado("A") and lado("B") are the paths of the two ends (symbolic links in a temporary
-// folder). socat is ended when the pair is destroyed.
+// folder). socat is ended when the pair is destroyed; Desligar and Religar unplug the pair and plug
+// a new one in at the same paths.
 class PseudoTerminal
 {
 public:
-    PseudoTerminal()
+    PseudoTerminal() { Religar(); }
+
+    ~PseudoTerminal() { Desligar(); }
+
+    // The pair goes away as an unplugged device does: socat ends, so both ends hang up and their
+    // links are gone.
+    void Desligar()
+    {
+        if (descritorB >= 0)
+            ::close(descritorB);
+        descritorB = -1;
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            if (!socat.waitForFinished(3000)) {
+                socat.kill();
+                socat.waitForFinished(3000);
+            }
+        }
+        QFile::remove(A());
+        QFile::remove(B());
+        pronto = false;
+    }
+
+    // A new pair at the same paths, as the device plugged back in; true once both links exist.
+    bool Religar()
     {
         socat.setStandardOutputFile(QProcess::nullDevice());
         socat.setStandardErrorFile(QProcess::nullDevice());
@@ -28,14 +53,7 @@ public:
                                         QFileInfo::exists(lado(QStringLiteral("B")))))
             QThread::msleep(10);
         pronto = QFileInfo::exists(lado(QStringLiteral("A"))) && QFileInfo::exists(lado(QStringLiteral("B")));
-    }
-
-    ~PseudoTerminal()
-    {
-        if (descritorB >= 0)
-            ::close(descritorB);
-        socat.kill();
-        socat.waitForFinished(3000);
+        return pronto;
     }
 
     PseudoTerminal(const PseudoTerminal&) = delete;

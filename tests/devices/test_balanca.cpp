@@ -1,5 +1,6 @@
 #include "devices/U_RotinaBalanca.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -404,6 +405,71 @@ TEST(TBalancaReassembly, reassembledFrame_isReadByTheFrameLayout)
     EXPECT_TRUE(balanca.StringProcessada());
     EXPECT_DOUBLE_EQ(balanca.Peso(), 12.345);
     EXPECT_TRUE(balanca.PesoEstavel());
+}
+
+// After NovaPesagem only a frame that gives a weight of its own counts as read; a rejected frame
+// yields the earlier weighing's weight, which is not this weighing's.
+TEST(TBalancaNewWeighing, onlyAFrameWithAWeightOfItsOwnIsRead)
+{
+    struct Caso
+    {
+        const char* descricao;
+        std::function<TBalanca()> balanca;
+        QString anterior; // accepted before the new weighing
+        std::vector<QString> frames;
+        bool lido;
+    };
+    const auto tamanho9 = [] {
+        TBalanca b = BalancaPosicional();
+        b.SetTamanhoBuffer(9);
+        return b;
+    };
+    const auto sequencia = [] {
+        TBalanca b;
+        b.SetFormaEnvioPeso(1);
+        b.SetPosicaoInicioIndicadorPesagem(1);
+        b.SetTamanhoPeso(7);
+        return b;
+    };
+    const std::vector<Caso> casos{
+        {"positional, a readable field", BalancaPosicional, "SS0012.34", {"SS0020.80"}, true},
+        {"positional, the same weight again", BalancaPosicional, "SS0012.34", {"SS0012.34"}, true},
+        {"positional, an unreadable field", BalancaPosicional, "SS0012.34", {"SS0012A34"}, false},
+        {"positional, the wrong length", tamanho9, "SS0012.34", {"SS12.34"}, false},
+        {"protocol 2, a weight not yet confirmed", BalancaProtocolo2, "[5.00]", {"[7.00]", "[7.00]"}, false},
+        {"protocol 2, a weight confirmed", BalancaProtocolo2, "[5.00]", {"[7.00]", "[7.00]", "[7.00]"}, true},
+        {"protocol 2, a damaged frame", BalancaProtocolo2, "[5.00]", {"[5.0.0]"}, false},
+        {"weighing sequence, a new weighing", sequencia, "0007 0001250", {"0008 0000000"}, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        TBalanca balanca = caso.balanca();
+        for (int i = 0; i < 3; ++i)
+            balanca.processarString(caso.anterior);
+        EXPECT_TRUE(balanca.PesoLidoNaPesagem());
+        balanca.NovaPesagem();
+        EXPECT_FALSE(balanca.PesoLidoNaPesagem());
+        for (const QString& frame : caso.frames)
+            balanca.processarString(frame);
+        EXPECT_EQ(balanca.PesoLidoNaPesagem(), caso.lido);
+    }
+}
+
+TEST(TBalancaNewWeighing, dropsTheReassemblyBufferAndKeepsTheWeight)
+{
+    BalancaObservada balanca;
+    balanca.SetCaracterInicioString(2);
+    balanca.SetTamanhoBuffer(8);
+    balanca.SetPosicaoInicioPeso(3);
+    balanca.SetTamanhoPeso(6);
+    balanca.SetCasasDecimaisPeso(3);
+    balanca.processarString(QStringLiteral("S 020800"));
+    EXPECT_EQ(balanca.geraStringLeitura(Stx + QStringLiteral("S 01")), "");
+
+    balanca.NovaPesagem();
+    EXPECT_EQ(balanca.FStringSerial, "");
+    EXPECT_DOUBLE_EQ(balanca.Peso(), 20.8);
+    EXPECT_EQ(balanca.geraStringLeitura(Stx + QStringLiteral("S 021300")), "S 021300");
 }
 
 } // namespace

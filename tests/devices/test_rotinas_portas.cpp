@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -302,6 +303,191 @@ TEST_F(PortasTest, readerDeliversPacketsBetweenItsStringsAndKeepsAnUnlistedRate)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(pacotes, std::vector<QByteArray>{QByteArray("7891234")});
     EXPECT_TRUE(mensagens().empty());
+}
+
+// A start string that comes again before the stop string begins the packet anew: the packet begun
+// first was cut short (a device unplugged, a frame lost in part).
+TEST(TComDataPacketSplit, startStringAgainBeforeTheStopBeginsThePacketAnew)
+{
+    struct Caso
+    {
+        const char* descricao;
+        QByteArray inicio, fim, recebido;
+        std::vector<QByteArray> pacotes;
+    };
+    const std::vector<Caso> casos{
+        {"a scale frame cut short", "\x02", "\x03", "\x02S 02\x02S 019000\x03", {"S 019000"}},
+        {"two starts before the frame", "\x02", "\x03", "\x02S\x02S 0\x02S 019000\x03", {"S 019000"}},
+        {"a start string of two characters", "<<", "\r", "<<12<<7891234\r", {"7891234"}},
+        {"whole packets stay whole",
+         "\x02",
+         "\x03",
+         "\x02S 019000\x03\x02S 020800\x03",
+         {"S 019000", "S 020800"}},
+        {"a start string inside a stop string is no start", "<", "<\r", "<12<\r", {"12"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        TComDataPacket pacote;
+        pacote.StartString = caso.inicio;
+        pacote.StopString = caso.fim;
+        std::vector<QByteArray> pacotes;
+        QObject::connect(&pacote, &TComDataPacket::Packet,
+                         [&](const QByteArray& p) { pacotes.push_back(p); });
+        pacote.Receber(caso.recebido);
+        EXPECT_EQ(pacotes, caso.pacotes);
+    }
+}
+
+// A full buffer keeps its newest text, which may still end as a whole packet.
+TEST(TComDataPacketSplit, fullBufferKeepsItsNewestText)
+{
+    const QByteArray codigo = "0000010010000000401R1006%";
+    struct Caso
+    {
+        const char* descricao;
+        QByteArray inicio;
+        std::vector<QByteArray> recebidos;
+        std::vector<QByteArray> pacotes;
+    };
+    const std::vector<Caso> casos{
+        {"noise and then a bar code, its end apart",
+         {},
+         {QByteArray(1010, 'z') + codigo, "\r"},
+         {QByteArray(TComDataPacket::MaxBufferSize - codigo.size(), 'z') + codigo}},
+        {"a start string lost in the noise", "<", {"<" + QByteArray(1100, 'z') + "<abc", "\r"}, {"abc"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        TComDataPacket pacote;
+        pacote.StartString = caso.inicio;
+        pacote.StopString = "\r";
+        std::vector<QByteArray> pacotes;
+        QObject::connect(&pacote, &TComDataPacket::Packet,
+                         [&](const QByteArray& p) { pacotes.push_back(p); });
+        for (const QByteArray& recebido : caso.recebidos)
+            pacote.Receber(recebido);
+        EXPECT_EQ(pacotes, caso.pacotes);
+    }
+}
+
+// Clearing the port's input leaves no half packet in the splitter to be joined to what comes next.
+TEST_F(PortasTest, clearedInputDropsThePacketBegunBeforeIt)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    TComDataPacket pacote;
+    pacote.StopString = "\x03";
+    pacote.SetComPort(&porta);
+    std::vector<QByteArray> pacotes;
+    QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
+    bool recebido = false;
+    QObject::connect(&porta, &TComPort::dadosRecebidos, [&] { recebido = true; });
+    porta.Open();
+
+    ASSERT_TRUE(pty.EscreverEmB("S 02"));
+    QDeadlineTimer prazo(2000);
+    while (!recebido && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(recebido);
+    porta.ClearBuffer(true, true);
+    ASSERT_TRUE(pty.EscreverEmB("S 020800\x03"));
+    prazo = QDeadlineTimer(2000);
+    while (pacotes.empty() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pacotes, std::vector<QByteArray>{QByteArray("S 020800")});
+}
+
+// What the serial port category logged, with its level.
+QStringList& registroSerial()
+{
+    static QStringList registro;
+    return registro;
+}
+
+void registrarSerial(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (qstrcmp(contexto.category, "devices.serial") == 0)
+        registroSerial() << (tipo == QtWarningMsg ? QStringLiteral("warning: ") : QStringLiteral("info: ")) +
+                                texto;
+}
+
+bool aguardarEventos(const std::function<bool()>& condicao, int msecs)
+{
+    QDeadlineTimer prazo(msecs);
+    while (!condicao() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condicao();
+}
+
+// A device unplugged while open (the path gone, the line hung up) and plugged back: the port is
+// closed at once, opened again when its path comes back, and reads again; its loss and its return
+// are signalled and logged once each, however long it stays away.
+TEST_F(PortasTest, portUnpluggedAndPluggedBackIsOpenedAgain)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.setObjectName(QStringLiteral("ComPortLeitor"));
+    porta.Port = pty.A();
+    TComDataPacket pacote;
+    pacote.StopString = "\r";
+    pacote.SetComPort(&porta);
+    std::vector<QByteArray> pacotes;
+    int perdas = 0, voltas = 0;
+    QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
+    QObject::connect(&porta, &TComPort::lost, [&] { ++perdas; });
+    QObject::connect(&porta, &TComPort::restored, [&] { ++voltas; });
+    registroSerial().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(registrarSerial);
+    porta.Open();
+
+    ASSERT_TRUE(pty.EscreverEmB("half a pack"));
+    aguardarEventos([] { return false; }, 50);
+    pty.Desligar();
+    EXPECT_TRUE(aguardarEventos([&] { return perdas == 1; }, 3000));
+    EXPECT_FALSE(porta.Connected());
+    // Away for longer than a few attempts to open it again.
+    aguardarEventos([] { return false; }, 3 * TComPort::RetryIntervalMs);
+    EXPECT_EQ(voltas, 0);
+    ASSERT_TRUE(pty.Religar());
+    EXPECT_TRUE(aguardarEventos([&] { return voltas == 1; }, 3 * TComPort::RetryIntervalMs + 2000));
+    EXPECT_TRUE(porta.Connected());
+    EXPECT_FALSE(PortaExiste(pty.A())) << "the port holds the new device";
+    ASSERT_TRUE(pty.EscreverEmB("et\r7891234\r"));
+    EXPECT_TRUE(aguardarEventos([&] { return pacotes.size() >= 2; }, 3000));
+    qInstallMessageHandler(anterior);
+
+    EXPECT_EQ(pacotes, (std::vector<QByteArray>{"et", "7891234"})) << "nothing from before the loss";
+    EXPECT_EQ(perdas, 1);
+    EXPECT_EQ(voltas, 1);
+    const QString nome = QStringLiteral("ComPortLeitor serial port ") + pty.A();
+    EXPECT_EQ(registroSerial(),
+              (QStringList{QStringLiteral("warning: ") + nome + QStringLiteral(" lost: the line hung up"),
+                           QStringLiteral("info: ") + nome + QStringLiteral(" is back")}));
+}
+
+// A port closed while its device is away stays closed when the device comes back.
+TEST_F(PortasTest, portClosedWhileUnpluggedStaysClosed)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Pronto());
+    TComPort porta;
+    porta.Port = pty.A();
+    int perdas = 0, voltas = 0;
+    QObject::connect(&porta, &TComPort::lost, [&] { ++perdas; });
+    QObject::connect(&porta, &TComPort::restored, [&] { ++voltas; });
+    porta.Open();
+    pty.Desligar();
+    ASSERT_TRUE(aguardarEventos([&] { return perdas == 1; }, 3000));
+    FecharPorta(&porta);
+    ASSERT_TRUE(pty.Religar());
+    aguardarEventos([] { return false; }, 2 * TComPort::RetryIntervalMs);
+    EXPECT_EQ(voltas, 0);
+    EXPECT_FALSE(porta.Connected());
+    EXPECT_TRUE(PortaExiste(pty.A()));
 }
 
 TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)

@@ -45,6 +45,9 @@ protected:
     void iniciar(bool balancaSerial = true)
     {
         abrirTela(4);
+        if (tela)
+            QObject::connect(tela.data(), &TF_ProducaoAutomatizada::balancaRecebida, &contextoEstados,
+                             [this](const QString& texto) { estadosBalanca << texto; });
         ASSERT_TRUE(tela && tela->Executando());
         ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
         ASSERT_FALSE(PortaExiste(leitor.A())) << "the reader's port is held by the station";
@@ -62,6 +65,17 @@ protected:
         ASSERT_TRUE(leitor.EscreverEmB(codigo.toLatin1() + "\r"));
         ASSERT_TRUE(aguardar([&] { return recebido; }, 3000));
         QObject::disconnect(ligacao);
+    }
+
+    // The turn before has ended and the next waits for the reader (it cleared the reader's text).
+    void aguardarVezDoLeitor()
+    {
+        ASSERT_TRUE(aguardar(
+            [&] {
+                return tela->vRetornoComPortLeitor.Value().isEmpty() &&
+                       tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
+            },
+            3000));
     }
 
     int linhasDeHoje() const
@@ -104,6 +118,7 @@ protected:
     PseudoTerminal leitor;
     PseudoTerminal balanca;
     QStringList estados;
+    QStringList estadosBalanca; // the serial scale's packets the screen received
     QObject contextoEstados; // goes first, so that closing the screen adds nothing afterwards
 };
 
@@ -193,6 +208,180 @@ TEST_F(SerialStation, networkScaleFramesAreReassembled)
     ASSERT_TRUE(aguardarLinhas(1));
     EXPECT_EQ(ultimaLinha().stringPlc, PreEtiqueta401 + QStringLiteral("19000g"));
     EXPECT_EQ(ultimaLinha().mensagem, QStringLiteral("Gerado Lote Entrada"));
+}
+
+// The bar code of line 4's pre-label 40n (product 1001, 6 pieces).
+QString preEtiqueta(int n)
+{
+    return QStringLiteral("00000100100000004%1R1006%").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A weight belongs to its box: only frames received inside its weighing window count. Boxes in a
+// row on one station, so that the scale object has weighed earlier boxes.
+TEST_F(SerialStation, onlyFramesOfItsOwnWindowWeighABox)
+{
+    struct Caso
+    {
+        const char* nome;
+        QByteArray antes;  // sent before the bar code, and received
+        QByteArray janela; // sent inside the weighing window
+        QString peso;      // the weight read, or empty for ERROR_0002
+    };
+    const std::vector<Caso> casos = {
+        {"weighed in its window", {}, quadroBalanca("020800"), QStringLiteral("20800g")},
+        {"the scale went quiet before the box", quadroBalanca("019000"), {}, {}},
+        {"only a damaged frame in the window", {}, QByteArray("\x02S 0208\x03"), {}},
+        {"a frame cut short before the box", QByteArray("\x02S 0208"), quadroBalanca("021300"),
+         QStringLiteral("21300g")},
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.nome);
+        const QString codigo = preEtiqueta(static_cast<int>(i) + 1);
+        ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+        if (!caso.antes.isEmpty()) {
+            const qsizetype recebidos = estadosBalanca.size();
+            ASSERT_TRUE(balanca.EscreverEmB(caso.antes));
+            if (caso.antes.endsWith('\x03')) {
+                ASSERT_TRUE(aguardar([&] { return estadosBalanca.size() > recebidos; }, 3000));
+            } else {
+                aguardar([] { return false; }, 50);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(lerCodigo(codigo));
+        ASSERT_TRUE(
+            aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+        if (!caso.janela.isEmpty()) {
+            ASSERT_TRUE(balanca.EscreverEmB(caso.janela));
+        }
+        ASSERT_TRUE(aguardarLinhas(static_cast<int>(i) + 1));
+        EXPECT_EQ(ultimaLinha().stringPlc.toStdString(), (codigo + caso.peso).toStdString());
+        EXPECT_EQ(ultimaLinha().mensagem.toStdString(),
+                  (caso.peso.isEmpty() ? ErrosEstacao::ERROR_0002 : QStringLiteral("Gerado Lote Entrada"))
+                      .toStdString());
+    }
+}
+
+// The network scale: pieces it sent before the box are not the box's weight.
+TEST_F(SerialStation, networkScalePiecesSentBeforeTheBoxDoNotWeighIt)
+{
+    QTcpServer servidorBalanca;
+    ASSERT_TRUE(servidorBalanca.listen(QHostAddress::LocalHost, 0));
+    balancaDeRede(servidorBalanca.serverPort());
+    ASSERT_NO_FATAL_FAILURE(iniciar(false));
+    ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000));
+    QTcpSocket* balancaRede = servidorBalanca.nextPendingConnection();
+
+    balancaRede->write(quadroBalanca("020800"));
+    balancaRede->flush();
+    ASSERT_TRUE(aguardar([&] { return !tela->vRetornossClientBalanca.IsEmpty(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(lerCodigo(PreEtiqueta401));
+    ASSERT_TRUE(aguardarLinhas(1));
+    EXPECT_EQ(ultimaLinha().stringPlc.toStdString(), PreEtiqueta401.toStdString());
+    EXPECT_EQ(ultimaLinha().mensagem.toStdString(), ErrosEstacao::ERROR_0002.toStdString());
+}
+
+// Noise on the reader's line never swallows the bar code that follows it, and a burst of noise
+// alone is one error turn.
+TEST_F(SerialStation, readerNoiseNeverSwallowsTheBarCodeAfterIt)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<QByteArray> escritas; // written one after another
+        int preEtiqueta;                  // the box read, or 0 for a turn of noise
+        QString erro;                     // the noise turn's error
+    };
+    const auto codigo = [](int n) { return preEtiqueta(n).toLatin1(); };
+    const std::vector<Caso> casos = {
+        {"noise directly before the bar code", {"#@!x" + codigo(1) + "\r"}, 1, {}},
+        {"a burst of noise packets before the bar code", {"xx\ryy\r\r12345\r" + codigo(2) + "\r"}, 2, {}},
+        {"a packet of the bar code's length before it",
+         {codigo(9).replace('0', 'O') + "\r" + codigo(3) + "\r"},
+         3,
+         {}},
+        {"noise longer than the splitter's buffer", {QByteArray(1010, 'z') + codigo(4), "\r"}, 4, {}},
+        {"a burst of noise alone",
+         {"xx\ryy\r\x01\xff\r"},
+         0,
+         ErrosEstacao::ERROR_0019 + QStringLiteral(": xx yy \u00ff")},
+        {"a bar code after it", {codigo(5) + "\r"}, 5, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.nome);
+        ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+        for (const QByteArray& escrita : caso.escritas) {
+            ASSERT_TRUE(leitor.EscreverEmB(escrita));
+            aguardar([] { return false; }, 50);
+        }
+        if (caso.preEtiqueta > 0) {
+            ASSERT_TRUE(aguardar(
+                [&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+            ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+        }
+        ASSERT_TRUE(aguardarLinhas(static_cast<int>(i) + 1));
+        if (caso.preEtiqueta > 0) {
+            EXPECT_EQ(ultimaLinha().stringPlc.toStdString(),
+                      (preEtiqueta(caso.preEtiqueta) + "20800g").toStdString());
+            EXPECT_EQ(ultimaLinha().mensagem.toStdString(), "Gerado Lote Entrada");
+        } else {
+            EXPECT_EQ(ultimaLinha().stringPlc.toStdString(), LeituraZerada.toStdString());
+            EXPECT_EQ(ultimaLinha().mensagem.toStdString(), caso.erro.toStdString());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+    aguardar([] { return false; }, 1000);
+    EXPECT_EQ(linhasDeHoje(), static_cast<int>(casos.size()))
+        << "one turn per bar code and per burst of noise";
+}
+
+// The reader and then the scale unplugged and plugged back in: each is opened again when its path
+// comes back, its loss and return are shown once each, and the next box is read and weighed.
+TEST_F(SerialStation, serialDeviceUnpluggedAndPluggedBackIsOpenedAgain)
+{
+    struct Caso
+    {
+        const char* nome;
+        PseudoTerminal& dispositivo;
+        QString ligacao; // as the status text names it
+    };
+    const std::vector<Caso> casos = {
+        {"the reader", leitor, QStringLiteral("Conexão com o leitor ") + leitor.A()},
+        {"the scale", balanca, QStringLiteral("Conexão com a balança ") + balanca.A()},
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    registrarEstados();
+    int linhas = 0;
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const Caso& caso = casos[i];
+        SCOPED_TRACE(caso.nome);
+        const QString perdida = caso.ligacao + QStringLiteral(" perdida - reconectando...");
+        const QString restabelecida = caso.ligacao + QStringLiteral(" restabelecida");
+        ASSERT_NO_FATAL_FAILURE(aguardarVezDoLeitor());
+        caso.dispositivo.Desligar();
+        ASSERT_TRUE(aguardar([&] { return estados.count(perdida) == 1; }, 3000));
+        // Away for a while: several attempts to open it again.
+        aguardar([] { return false; }, 2500);
+        ASSERT_TRUE(caso.dispositivo.Religar());
+        ASSERT_TRUE(aguardar([&] { return estados.count(restabelecida) == 1; }, 5000));
+        EXPECT_FALSE(PortaExiste(caso.dispositivo.A())) << "the station holds the new device";
+
+        ASSERT_NO_FATAL_FAILURE(lerCodigo(preEtiqueta(static_cast<int>(i) + 1)));
+        ASSERT_TRUE(
+            aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+        ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
+        ASSERT_TRUE(aguardarLinhas(++linhas));
+        EXPECT_EQ(ultimaLinha().stringPlc.toStdString(),
+                  (preEtiqueta(static_cast<int>(i) + 1) + "20800g").toStdString());
+        EXPECT_EQ(ultimaLinha().mensagem.toStdString(), "Gerado Lote Entrada");
+        EXPECT_EQ(estados.count(perdida), 1);
+        EXPECT_EQ(estados.count(restabelecida), 1);
+    }
+    ASSERT_TRUE(tela->Parar());
+    EXPECT_TRUE(aguardar([&] { return PortaExiste(leitor.A()) && PortaExiste(balanca.A()); }, 3000));
 }
 
 // A station the devices cannot be set up for: the operator is warned and the station stays stopped.
