@@ -94,7 +94,7 @@ void IdentificarPreEtiqueta(TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProduc
     aux.Close();
 }
 
-void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira)
+void LerCamposLeitura(TDadosCiclo& ciclo, TipoEsteira esteira)
 {
     if (!ciclo.Sound())
         return;
@@ -114,8 +114,7 @@ void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira)
     }
     ciclo.FPecas = Copy(ciclo.FRetorno, 23, 2);
     double pecas = 0;
-    if ((esteira == QStringLiteral("Asuan") &&
-         (ciclo.FPecas.isEmpty() || ciclo.FPecas == QStringLiteral("00"))) ||
+    if ((esteira == TipoEsteira::Asuan && (ciclo.FPecas.isEmpty() || ciclo.FPecas == QStringLiteral("00"))) ||
         !TryStrToFloat(ciclo.FPecas, pecas))
         ciclo.vERRO = ErrosEstacao::ERROR_0010;
 }

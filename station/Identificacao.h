@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/TipoEsteira.h"
+
 #include <QString>
 
 class TQuery;
@@ -18,7 +20,7 @@ void IdentificarPreEtiqueta(TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProduc
 
 // Temperature, line type, weight and pieces of the reading; a weight that is not a number is
 // ERROR_0002, a piece count that is not a number ERROR_0010.
-void LerCamposLeitura(TDadosCiclo& ciclo, const QString& esteira);
+void LerCamposLeitura(TDadosCiclo& ciclo, TipoEsteira esteira);
 
 // Process type and origin from the line, the record flags.
 void DefinirProcesso(TDadosCiclo& ciclo, TQuery& linhaProducao);

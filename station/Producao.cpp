@@ -90,9 +90,9 @@ QString CriarRegistroCaixa(TDadosCiclo& ciclo, TConsultasCaixa& q, const TContex
 }
 
 void VerificaQuantidadeProduzida(TDadosCiclo& ciclo, TQuery& aux, TQuery& detalhesProduto,
-                                 const QString& esteira)
+                                 TipoEsteira esteira)
 {
-    if (esteira == QStringLiteral("Asuan"))
+    if (esteira == TipoEsteira::Asuan)
         return;
     const QVariant item = detalhesProduto.FieldByName(QStringLiteral("id_item_tabela_pcp")).Value();
     const bool porUnidade =
@@ -102,8 +102,9 @@ void VerificaQuantidadeProduzida(TDadosCiclo& ciclo, TQuery& aux, TQuery& detalh
     aux.ParamByName(QStringLiteral("id_item_tabela_pcp")).Value(item);
     aux.ParamByName(QStringLiteral("codigo_produto")).AsString(ciclo.FCodigoProduto);
     aux.Open();
-    const bool concluido = !aux.IsEmpty() && aux.FieldByName(QStringLiteral("quantidade_produzir")).AsFloat() <=
-                                                 aux.FieldByName(QStringLiteral("quantidade_produzida")).AsFloat();
+    const bool concluido =
+        !aux.IsEmpty() && aux.FieldByName(QStringLiteral("quantidade_produzir")).AsFloat() <=
+                              aux.FieldByName(QStringLiteral("quantidade_produzida")).AsFloat();
     aux.Close();
     if (!concluido)
         return;

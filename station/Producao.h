@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/TipoEsteira.h"
+
 #include <QString>
 
 class TQuery;
@@ -11,8 +13,8 @@ struct TConsultasCaixa
 {
     TQuery& Q_Aux;
     TQuery& Q_InsereLoteEntrada;
-    TQuery& Q_DetalhesProduto; // open on the box's order item, bound to its order
-    TQuery& Q_Parametros;      // the company parameters (sif)
+    TQuery& Q_DetalhesProduto;       // open on the box's order item, bound to its order
+    TQuery& Q_Parametros;            // the company parameters (sif)
     TTransacao* transacao = nullptr; // begun before the insert; none: the insert commits alone
 };
 
@@ -32,6 +34,6 @@ QString CriarRegistroCaixa(TDadosCiclo& ciclo, TConsultasCaixa& q, const TContex
 // Closes the order item when its planned quantity is produced (by weight, or by units for "U").
 // A station of the supplier "Asuan" never closes items.
 void VerificaQuantidadeProduzida(TDadosCiclo& ciclo, TQuery& aux, TQuery& detalhesProduto,
-                                 const QString& esteira);
+                                 TipoEsteira esteira);
 
 } // namespace Producao

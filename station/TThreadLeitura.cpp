@@ -42,10 +42,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcCycle)
 
 namespace {
 
-const QString Torfresma = QStringLiteral("Torfresma");
-const QString Aplipack = QStringLiteral("Aplipack");
-const QString Asuan = QStringLiteral("Asuan");
-
 // A copy of one of the screen's query components: same database name, same text.
 std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
 {
@@ -63,7 +59,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
     OnTerminate = [&tela](TThread* thread) { tela.ExecutarDepoisThread(thread); };
 
     TQuery& linha = tela.Q_Empresa;
-    vEsteira = linha.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString();
+    vEsteira = TipoDaEsteira(linha.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString());
     ciclo.vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
     idLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
     codigoEmpresaLinha = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
@@ -83,7 +79,7 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
     }
 
     CriarConsultas();
-    if (vEsteira != Asuan) {
+    if (vEsteira != TipoEsteira::Asuan) {
         VerificarPerifericos();
     } else {
         PrepararPLC();
@@ -179,7 +175,7 @@ QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
         // Only this thread writes vControleValor and vRespostaControle.
         if (texto == tela.vControleValor.Value()) {
             const QString resposta = tela.vRespostaControle.Value();
-            if (vEsteira == Torfresma && !resposta.isEmpty()) {
+            if (vEsteira == TipoEsteira::Torfresma && !resposta.isEmpty()) {
                 qCInfo(lcCycle) << "the conveyor sent its last text again; its reply again:" << resposta;
                 ResponderEsteira(resposta);
             }
@@ -200,11 +196,11 @@ void TThreadLeitura::EsquecerMensagem()
 QString TThreadLeitura::LerDadosCaixa()
 {
     ciclo.vERRO.clear();
-    if (vEsteira == Torfresma)
+    if (vEsteira == TipoEsteira::Torfresma)
         return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
-    if (vEsteira == Asuan)
+    if (vEsteira == TipoEsteira::Asuan)
         return LerDadosPLC();
-    if (vEsteira == Aplipack)
+    if (vEsteira == TipoEsteira::Aplipack)
         return LerAplipack();
     return LerLeitorEBalanca();
 }
@@ -274,14 +270,14 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
         if (ultimaEtiquetaFalhou)
             qCInfo(lcCycle) << "box labels reach the printer again";
         ultimaEtiquetaFalhou = false;
-        if (vEsteira == Torfresma)
+        if (vEsteira == TipoEsteira::Torfresma)
             ResponderEsteira(QStringLiteral("200: Transação OK"));
     } else {
         if (!ultimaEtiquetaFalhou)
             qCWarning(lcCycle)
                 << "box labels fail: each box is answered with the label error until one prints";
         ultimaEtiquetaFalhou = true;
-        if (vEsteira == Torfresma)
+        if (vEsteira == TipoEsteira::Torfresma)
             ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
         ciclo.vERRO.clear();
     }
@@ -359,7 +355,7 @@ void TThreadLeitura::Execute()
                 if (esperasInterrompidas && Terminated()) {
                     // The stop cut a wait for a lock short; the turn was rolled back.
                     qCInfo(lcCycle) << "the stop ended the turn:" << e.Message();
-                    if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
+                    if (vEsteira == TipoEsteira::Torfresma && !ciclo.FRetorno.isEmpty())
                         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
                     EsquecerMensagem();
                     break;
@@ -431,12 +427,12 @@ void TThreadLeitura::QuedaBanco(const QString& erro)
         erroQuedaBanco = erro;
     }
     MostrarStatus(QStringLiteral("Sem comunicação com o banco de dados - Reconectando..."));
-    if (vEsteira == Torfresma && !ciclo.FRetorno.isEmpty())
+    if (vEsteira == TipoEsteira::Torfresma && !ciclo.FRetorno.isEmpty())
         ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
     EsquecerMensagem();
     Pausar(quedaBanco.ProximaEspera());
     // The PLC's box was taken: the PLC is asked for a box again, which it presents anew.
-    if (vEsteira == Asuan && !ciclo.FRetorno.isEmpty())
+    if (vEsteira == TipoEsteira::Asuan && !ciclo.FRetorno.isEmpty())
         Aguardando();
 }
 
@@ -454,7 +450,7 @@ void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
     transacao.Confirmar();
     if (ciclo.vImprimiEtiquetaErro == 1)
         ImpressaoErro(1, ciclo.idioma_padrao, QString::number(idLog));
-    if (vEsteira == Torfresma)
+    if (vEsteira == TipoEsteira::Torfresma)
         ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
     Aguardando();
 }
@@ -519,13 +515,13 @@ void TThreadLeitura::DesconectarThread()
 
 void TThreadLeitura::Aguardando()
 {
-    if (vEsteira == Asuan) {
+    if (vEsteira == TipoEsteira::Asuan) {
         // A stopping station asks for no box; its end lowers the item.
         if (!Terminated())
             EscreverItemPronto(QStringLiteral("1"));
         return;
     }
-    const QString aguardando = vEsteira == Aplipack
+    const QString aguardando = vEsteira == TipoEsteira::Aplipack
                                    ? QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...")
                                    : QStringLiteral("ERP Disponível - Aguardando...");
     // A failed label stays on the status line until a label reaches its printer again.
@@ -536,10 +532,10 @@ void TThreadLeitura::Aguardando()
 void TThreadLeitura::Sincronizar()
 {
     // The PLC's box was taken as it was read.
-    if (vEsteira == Asuan)
+    if (vEsteira == TipoEsteira::Asuan)
         return;
-    MostrarStatus(vEsteira == Aplipack ? QStringLiteral("Executando Processo...")
-                                       : QStringLiteral("Lendo Peso..."));
+    MostrarStatus(vEsteira == TipoEsteira::Aplipack ? QStringLiteral("Executando Processo...")
+                                                    : QStringLiteral("Lendo Peso..."));
 }
 
 void TThreadLeitura::MostrarStatus(const QString& texto)

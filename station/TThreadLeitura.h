@@ -9,6 +9,7 @@
 #include "station/LinkSettings.h"
 #include "station/TDadosCiclo.h"
 #include "station/TQuedaLigacao.h"
+#include "station/TipoEsteira.h"
 
 #include <QString>
 #include <atomic>
@@ -66,7 +67,7 @@ public:
     void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
     void SetIdioma(double valor) { ciclo.idioma = valor; }
 
-    QString Esteira() const { return vEsteira; }
+    TipoEsteira Esteira() const { return vEsteira; }
     // The PLC link is down and being tried again.
     bool EmQuedaPLC() const { return quedaPLC.EmQueda(); }
     const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
@@ -221,7 +222,7 @@ private:
     std::unique_ptr<TQuery> Q_AlteraPreEtiqueta;
     std::unique_ptr<TQuery> Q_BuscaOPAtiva;
 
-    QString vEsteira;
+    TipoEsteira vEsteira = TipoEsteira::LeitorSerial;
     int idLinhaSelecionada = 0;
     double codigoEmpresaLinha = 0;
     double almoxarifadoProcesso = 0;

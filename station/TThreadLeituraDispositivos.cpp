@@ -27,8 +27,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcCycle)
 
 namespace {
 
-const QString Torfresma = QStringLiteral("Torfresma");
-const QString Aplipack = QStringLiteral("Aplipack");
 const QString Rede = QStringLiteral("I");
 const QString Serial = QStringLiteral("S");
 
@@ -118,13 +116,13 @@ void TThreadLeitura::VerificarPerifericos()
     const QString descricao = tela.Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
     if (descricao == QStringLiteral("TODAS") && tela.Q_ValidaTodasLinhasAplipack.Active() &&
         !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
-        vEsteira = Aplipack;
+        vEsteira = TipoEsteira::Aplipack;
 
-    if (vEsteira == Aplipack) {
+    if (vEsteira == TipoEsteira::Aplipack) {
         IniciarClienteAplipack();
         return;
     }
-    if (vEsteira == Torfresma) {
+    if (vEsteira == TipoEsteira::Torfresma) {
         IniciarServidorTorfresma(
             Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
             Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());

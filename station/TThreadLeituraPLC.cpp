@@ -1,11 +1,10 @@
 // The reading thread's link to the "Asuan" conveyor PLC.
-#include "station/TThreadLeitura.h"
-
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "dialogs/MessagePresenter.h"
 #include "station/ErrosEstacao.h"
 #include "station/LogCiclo.h"
+#include "station/TThreadLeitura.h"
 #include "station/U_ProducaoAutomatizada.h"
 
 #include <QCoreApplication>

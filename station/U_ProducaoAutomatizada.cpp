@@ -7,6 +7,7 @@
 #include "station/ConsultasEstacao.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
+#include "station/TipoEsteira.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -307,10 +308,11 @@ void TF_ProducaoAutomatizada::FormShow()
     DBLookupComboBox1->setCurrentIndex(-1);
     moverLinha(0);
 
-    setWindowTitle(Q_Empresa.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString() ==
-                           QStringLiteral("Asuan")
-                       ? QStringLiteral("Produção Automática - Asuan")
-                       : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
+    setWindowTitle(
+        TipoDaEsteira(Q_Empresa.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString()) ==
+                TipoEsteira::Asuan
+            ? QStringLiteral("Produção Automática - Asuan")
+            : QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
     AtualizarBotaoInicio();
     {
         const QSignalBlocker semSinal(cxDateEdit1);

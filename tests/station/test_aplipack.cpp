@@ -96,7 +96,7 @@ TEST_F(AplipackLeitura, identificationReadsTheRebuiltReading)
 {
     ciclo.FRetorno = MensagemAplipack::MontarLeitura(Demo201, ciclo, aux, linhaProducao);
     Identificacao::IdentificarPreEtiqueta(ciclo, aux, linhaProducao);
-    Identificacao::LerCamposLeitura(ciclo, QStringLiteral("Aplipack"));
+    Identificacao::LerCamposLeitura(ciclo, TipoEsteira::Aplipack);
     EXPECT_EQ(ciclo.vERRO, QString());
     EXPECT_EQ(ciclo.FCodigoProduto, QStringLiteral("1003"));
     EXPECT_EQ(ciclo.FNumeroCaixa, QStringLiteral("0000000201"));
@@ -107,7 +107,7 @@ TEST_F(AplipackLeitura, identificationReadsTheRebuiltReading)
     zero.FRetorno = MensagemAplipack::MontarLeitura(QStringLiteral("01PE00202 001003006 00000"), zero, aux,
                                                     linhaProducao);
     Identificacao::IdentificarPreEtiqueta(zero, aux, linhaProducao);
-    Identificacao::LerCamposLeitura(zero, QStringLiteral("Aplipack"));
+    Identificacao::LerCamposLeitura(zero, TipoEsteira::Aplipack);
     EXPECT_EQ(zero.vERRO, ErrosEstacao::ERROR_0002);
 }
 

@@ -42,7 +42,7 @@ protected:
         }
     }
 
-    void IdentificarSemExcecao(TDadosCiclo& ciclo, const QString& esteira)
+    void IdentificarSemExcecao(TDadosCiclo& ciclo, TipoEsteira esteira)
     {
         ASSERT_NO_THROW({
             Identificacao::IdentificarPreEtiqueta(ciclo, aux, linhaProducao);
@@ -81,7 +81,8 @@ TEST_F(LeituraFuzz, readings_identifyOrEndAsAnErrorTurn)
         TDadosCiclo ciclo;
         ciclo.FRetorno = Texto(validos);
         SCOPED_TRACE(ciclo.FRetorno.left(80).toStdString());
-        ASSERT_NO_FATAL_FAILURE(IdentificarSemExcecao(ciclo, entrada.elementoDe({"Torfresma", "Asuan", ""})));
+        ASSERT_NO_FATAL_FAILURE(
+            IdentificarSemExcecao(ciclo, TipoDaEsteira(entrada.elementoDe({"Torfresma", "Asuan", ""}))));
         VerificarCampos(ciclo);
         sadias += ciclo.Sound() ? 1 : 0;
     }
@@ -114,7 +115,7 @@ TEST_F(LeituraFuzz, aplipackTexts_buildAReadingOrEndAsAnErrorTurn)
         EXPECT_TRUE(TryStrToFloat(leitura.mid(25, leitura.size() - 26), gramas)) << leitura.toStdString();
 
         ciclo.FRetorno = leitura;
-        ASSERT_NO_FATAL_FAILURE(IdentificarSemExcecao(ciclo, QStringLiteral("Aplipack")));
+        ASSERT_NO_FATAL_FAILURE(IdentificarSemExcecao(ciclo, TipoEsteira::Aplipack));
         VerificarCampos(ciclo);
     }
     EXPECT_GT(sadias, 0) << "some texts must get through";

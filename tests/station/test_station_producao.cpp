@@ -20,22 +20,43 @@ QString recusa(const QString& erro)
 // Expected value of a column: a number, a text, a day number (date), or Null.
 struct Coluna
 {
-    enum class Tipo { Numero, Texto, Data, Nulo };
+    enum class Tipo
+    {
+        Numero,
+        Texto,
+        Data,
+        Nulo
+    };
     const char* nome;
     Tipo tipo;
     QVariant valor;
 };
 
-Coluna esperaNumero(const char* nome, double v) { return {nome, Coluna::Tipo::Numero, v}; }
-Coluna esperaTexto(const char* nome, const QString& v) { return {nome, Coluna::Tipo::Texto, v}; }
-Coluna esperaData(const char* nome, TDateTime v) { return {nome, Coluna::Tipo::Data, v}; }
-Coluna esperaNulo(const char* nome) { return {nome, Coluna::Tipo::Nulo, {}}; }
+Coluna esperaNumero(const char* nome, double v)
+{
+    return {nome, Coluna::Tipo::Numero, v};
+}
+Coluna esperaTexto(const char* nome, const QString& v)
+{
+    return {nome, Coluna::Tipo::Texto, v};
+}
+Coluna esperaData(const char* nome, TDateTime v)
+{
+    return {nome, Coluna::Tipo::Data, v};
+}
+Coluna esperaNulo(const char* nome)
+{
+    return {nome, Coluna::Tipo::Nulo, {}};
+}
 
 class ProducaoCaixa : public TorfresmaStation
 {
 protected:
     // Every box of order 101 goes to the domestic market: no separation lots.
-    void semLotes() { exec("update vorma_pcp.item_tabela_pcp set id_ordem_venda = 3 where id_tabela_pcp = 101"); }
+    void semLotes()
+    {
+        exec("update vorma_pcp.item_tabela_pcp set id_ordem_venda = 3 where id_tabela_pcp = 101");
+    }
 
     static int contagem(const QString& sql) { return valor(sql).toInt(); }
 
@@ -152,7 +173,8 @@ TEST_F(ProducaoCaixa, validBoxGivesItsRecordLogRowAndReply_andTheNextTurnStarts)
                          });
 
     // The next turn: the same pre-label is refused as used, another one is produced.
-    EXPECT_EQ(turno(caixa(101, 1001, 20900), recusa(ErrosEstacao::ERROR_0005)), recusa(ErrosEstacao::ERROR_0005));
+    EXPECT_EQ(turno(caixa(101, 1001, 20900), recusa(ErrosEstacao::ERROR_0005)),
+              recusa(ErrosEstacao::ERROR_0005));
     EXPECT_EQ(turno(caixa(104, 1001, 20800), transacaoOk), transacaoOk);
     EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada where numero_caixa = '00000002'"), 1);
 }
@@ -172,9 +194,9 @@ TEST_F(ProducaoCaixa, weightLimitsAndStandardWeightDecideTheTurn)
         const char* produto; // update of product 1 before the box
         int preEtiqueta;
         int gramas;
-        QString erro;         // empty: the box is produced
-        double peso;          // recorded weight
-        QVariant pesoPadrao;  // recorded peso_padrao_real
+        QString erro;        // empty: the box is produced
+        double peso;         // recorded weight
+        QVariant pesoPadrao; // recorded peso_padrao_real
     };
     const char* limites = "peso_bruto = 10, permite_peso_padrao = 0";
     const char* semPeso = "peso_bruto = 0, permite_peso_padrao = 0";
@@ -291,15 +313,16 @@ TEST_F(ProducaoCaixa, itemIsClosedWhenItsPlannedQuantityIsProduced)
         SCOPED_TRACE(caso.item);
         for (std::size_t i = 0; i < caso.preEtiquetas.size(); ++i) {
             // 25.8 kg gross, 25 kg net.
-            ASSERT_EQ(turno(caixa(caso.preEtiquetas[i], caso.codigoProduto, 25800), transacaoOk), transacaoOk);
+            ASSERT_EQ(turno(caixa(caso.preEtiquetas[i], caso.codigoProduto, 25800), transacaoOk),
+                      transacaoOk);
             EXPECT_EQ(situacaoItem(caso.item), i + 1 < caso.preEtiquetas.size() ? "A" : "C");
         }
         EXPECT_EQ(turno(caixa(caso.seguinte, caso.codigoProduto, 25800), caso.respostaSeguinte),
                   caso.respostaSeguinte);
         if (caso.itemSeguinte != 0) {
             EXPECT_EQ(contagem(QStringLiteral("select count(*) from vorma_pcp.lote_entrada where "
-                                            "id_item_tabela_pcp = %1")
-                                 .arg(caso.itemSeguinte)),
+                                              "id_item_tabela_pcp = %1")
+                                   .arg(caso.itemSeguinte)),
                       1);
         }
     }
@@ -383,10 +406,9 @@ TEST_F(ProducaoCaixa, asuanStationNeverClosesItems)
     TQuery aux;
     TDadosCiclo ciclo;
     ciclo.FCodigoProduto = QStringLiteral("1001");
-    for (const auto& [esteira, situacao] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("Asuan"), QStringLiteral("A")},
-             {QStringLiteral("Torfresma"), QStringLiteral("C")}}) {
-        SCOPED_TRACE(esteira.toStdString());
+    for (const auto& [esteira, situacao] : std::vector<std::pair<TipoEsteira, QString>>{
+             {TipoEsteira::Asuan, QStringLiteral("A")}, {TipoEsteira::Torfresma, QStringLiteral("C")}}) {
+        SCOPED_TRACE(NomeDaEsteira(esteira).toStdString());
         Producao::VerificaQuantidadeProduzida(ciclo, aux, detalhes, esteira);
         EXPECT_EQ(situacaoItem(1001), situacao);
     }
@@ -461,7 +483,8 @@ TEST_F(ProducaoCaixa, firstBoxOfTheDayOpensALotAndIsItsSample)
 {
     abrirTela(1);
     conectarEsteira();
-    EXPECT_EQ(turno(caixa(109, 1002, 25800), recusa(ErrosEstacao::ERROR_0020)), recusa(ErrosEstacao::ERROR_0020));
+    EXPECT_EQ(turno(caixa(109, 1002, 25800), recusa(ErrosEstacao::ERROR_0020)),
+              recusa(ErrosEstacao::ERROR_0020));
     EXPECT_EQ(turno(caixa(110, 1002, 25800), transacaoOk), transacaoOk);
 
     TQuery lote;
@@ -469,19 +492,22 @@ TEST_F(ProducaoCaixa, firstBoxOfTheDayOpensALotAndIsItsSample)
                    "from vorma_pcp.lote_separacao");
     lote.Open();
     ASSERT_EQ(lote.RecordCount(), 1);
-    compararColunas(lote, {esperaNumero("sequencia_lote", 1), esperaNumero("peso_produzido", 50), esperaNumero("peso_limite_lote", 200),
-                           esperaNumero("total_amostras", 4), esperaTexto("situacao", QStringLiteral("A"))});
+    compararColunas(lote, {esperaNumero("sequencia_lote", 1), esperaNumero("peso_produzido", 50),
+                           esperaNumero("peso_limite_lote", 200), esperaNumero("total_amostras", 4),
+                           esperaTexto("situacao", QStringLiteral("A"))});
     TQuery preEtiquetas;
-    preEtiquetas.SQL().Add("select amostra, amostra_automatica, sequencia_etiqueta, peso_liquido, id_tabela_pcp "
-                           "from vorma_pcp.pre_etiqueta where id_pre_etiqueta in (109, 110) "
-                           "order by id_pre_etiqueta");
+    preEtiquetas.SQL().Add(
+        "select amostra, amostra_automatica, sequencia_etiqueta, peso_liquido, id_tabela_pcp "
+        "from vorma_pcp.pre_etiqueta where id_pre_etiqueta in (109, 110) "
+        "order by id_pre_etiqueta");
     preEtiquetas.Open();
-    compararColunas(preEtiquetas, {esperaTexto("amostra", QStringLiteral("S")), esperaNumero("amostra_automatica", 1),
-                                   esperaNumero("sequencia_etiqueta", 1), esperaNumero("peso_liquido", 25),
-                                   esperaNumero("id_tabela_pcp", 101)});
+    compararColunas(preEtiquetas,
+                    {esperaTexto("amostra", QStringLiteral("S")), esperaNumero("amostra_automatica", 1),
+                     esperaNumero("sequencia_etiqueta", 1), esperaNumero("peso_liquido", 25),
+                     esperaNumero("id_tabela_pcp", 101)});
     preEtiquetas.Next();
-    compararColunas(preEtiquetas, {esperaTexto("amostra", QStringLiteral("N")), esperaNumero("sequencia_etiqueta", 2),
-                                   esperaNumero("peso_liquido", 25)});
+    compararColunas(preEtiquetas, {esperaTexto("amostra", QStringLiteral("N")),
+                                   esperaNumero("sequencia_etiqueta", 2), esperaNumero("peso_liquido", 25)});
     // Only the second box has a record.
     EXPECT_EQ(contagem("select count(*) from vorma_pcp.lote_entrada"), 1);
 }
@@ -494,9 +520,10 @@ TEST_F(ProducaoCaixa, orderWeightExhaustedUnderLotControlByOrder)
     abrirTela(1);
     conectarEsteira();
     EXPECT_EQ(turno(caixa(103, 1001, 20800), transacaoOk), transacaoOk);
-    EXPECT_EQ(turno(caixa(104, 1001, 20800), recusa(ErrosEstacao::ERROR_0021)), recusa(ErrosEstacao::ERROR_0021));
+    EXPECT_EQ(turno(caixa(104, 1001, 20800), recusa(ErrosEstacao::ERROR_0021)),
+              recusa(ErrosEstacao::ERROR_0021));
     EXPECT_EQ(contagem("select count(*) from vorma_pcp.pre_etiqueta where id_pre_etiqueta = 104 and "
-                     "id_lote_separacao is null"),
+                       "id_lote_separacao is null"),
               1)
         << "a box refused by the order control changes nothing";
 }
