@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 ClienteAplipack::ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* parent)
-    : QObject(parent), recebido(recebido), socket(new TClientSocket(this))
+    : LinkEsteira(recebido, parent), socket(new TClientSocket(this))
 {
     static_assert(IntervaloReconexaoMs == TClientSocket::RetryIntervalMs);
     auto* leitor = new SocketMessageReader(socket->socket(), MessageRule::Aplipack, quietMs, this);
@@ -22,8 +22,8 @@ ClienteAplipack::ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* p
         emit textoRecebido(texto);
     });
     connect(socket, &TClientSocket::established, this, &ClienteAplipack::conectado);
-    connect(socket, &TClientSocket::lost, this, &ClienteAplipack::desconectado);
-    connect(socket, &TClientSocket::restored, this, &ClienteAplipack::restabelecido);
+    connect(socket, &TClientSocket::lost, this, &ClienteAplipack::perdida);
+    connect(socket, &TClientSocket::restored, this, &ClienteAplipack::restabelecida);
 }
 
 ClienteAplipack::~ClienteAplipack()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "station/LinkEsteira.h"
+
 #include <QString>
 
 class ReceiveQueue;
@@ -12,7 +13,7 @@ struct TDadosCiclo;
 // thread: the station connects as a client, and each message the applicator sends (25 characters,
 // "NO LEIDO" or a line, see MessageFramer) is queued trimmed. While open, a refused, timed-out or
 // lost connection is tried again (TClientSocket).
-class ClienteAplipack : public QObject
+class ClienteAplipack final : public LinkEsteira
 {
     Q_OBJECT
 
@@ -27,21 +28,16 @@ public:
     // std::runtime_error without a host or with a port outside 1 to 65535.
     void Abrir(const QString& host, int porta);
     // Drops the connection and stops reconnecting.
-    void Fechar();
+    void Fechar() override;
 
-    bool Ativo() const; // connected
+    bool Ativo() const override; // connected
     QString Host() const { return host; }
     int Porta() const { return porta; }
 
 signals:
-    void textoRecebido(const QString& texto);
     void conectado();
-    // A loss (once until the link is back) and the link's return.
-    void desconectado(const QString& motivo);
-    void restabelecido();
 
 private:
-    ReceiveQueue& recebido;
     TClientSocket* socket;
     QString host;
     int porta = 0;

@@ -34,7 +34,7 @@ QString textoEndereco(const QHostAddress& endereco)
 
 ServidorTorfresma::ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
                                      QObject* parent)
-    : QObject(parent), recebido(recebido), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
+    : LinkEsteira(recebido, parent), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
       servidor(new QTcpServer(this))
 {
     if (!hostPermitido.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/LinkEsteira.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -13,10 +15,10 @@ class ReceiveQueue;
 
 // The server a Torfresma conveyor connects to (ssServerAutomatizacao). Lives on the UI thread:
 // each message a client sends (the text up to the weight's "g", see MessageFramer) is queued;
-// replies go to the first connected client as Windows-1252 bytes without a terminator. With an
+// replies go to the connection of their message as Windows-1252 bytes without a terminator. With an
 // allowed host set, other peers are refused; a host name is resolved in the background, and
 // every peer is refused until its addresses are known.
-class ServidorTorfresma : public QObject
+class ServidorTorfresma final : public LinkEsteira
 {
     Q_OBJECT
 
@@ -29,16 +31,15 @@ public:
 
     // Listens on every interface; throws std::runtime_error with the socket's error text.
     void Abrir(quint16 porta);
-    void Fechar();
-    bool Ativo() const;
+    void Fechar() override;
+    bool Ativo() const override;
     quint16 Porta() const;
 
     // The reply to a text of the connection numbered origem (ReceiveQueue's origin), on that
     // connection only; false when it has closed. Origin 0: the first connected client.
-    bool Responder(quint64 origem, const QString& texto);
+    bool Responder(quint64 origem, const QString& texto) override;
 
 signals:
-    void textoRecebido(const QString& texto);
     // A connection refused by the allowed-host check, with the peer's address.
     void pontaRecusada(const QString& endereco);
 
@@ -48,7 +49,6 @@ private:
     void hostResolvido(const QHostInfo& info);
     bool pontaPermitida(const QHostAddress& ponta) const;
 
-    ReceiveQueue& recebido;
     QString hostPermitido;
     QList<QHostAddress> permitidos;
     bool restringir = false;

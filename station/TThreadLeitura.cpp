@@ -153,6 +153,16 @@ void TThreadLeitura::TerminateRequested()
     acordarPLC.notify_all();
 }
 
+const ServidorTorfresma* TThreadLeitura::ServidorAutomatizacao() const
+{
+    return qobject_cast<const ServidorTorfresma*>(linkEsteira.get());
+}
+
+const ClienteAplipack* TThreadLeitura::ClienteAutomatizacao() const
+{
+    return qobject_cast<const ClienteAplipack*>(linkEsteira.get());
+}
+
 void TThreadLeitura::InterromperEsperas()
 {
     std::lock_guard<std::mutex> lock(etiquetaMutex);
@@ -197,7 +207,7 @@ QString TThreadLeitura::LerDadosCaixa()
 {
     ciclo.vERRO.clear();
     if (vEsteira == TipoEsteira::Torfresma)
-        return AguardarMensagemEsteira(tela.vRetornossServerAutomatizacao);
+        return AguardarMensagemEsteira(linkEsteira->Recebido());
     if (vEsteira == TipoEsteira::Asuan)
         return LerDadosPLC();
     if (vEsteira == TipoEsteira::Aplipack)
@@ -491,8 +501,8 @@ void TThreadLeitura::ResponderEsteira(const QString& texto)
 {
     tela.vRespostaControle.SetValue(texto);
     Synchronize([this, texto, origem = origemMensagem] {
-        if (ssServerAutomatizacao)
-            ssServerAutomatizacao->Responder(origem, texto);
+        if (linkEsteira)
+            linkEsteira->Responder(origem, texto);
     });
 }
 
@@ -501,10 +511,8 @@ void TThreadLeitura::FecharDispositivos()
     FecharPorta(ComPortLeitor.get());
     FecharPorta(ComPortBalanca);
     FecharPorta(ssClientBalanca.get());
-    if (ssClientAutomatizacao)
-        ssClientAutomatizacao->Fechar();
-    if (ssServerAutomatizacao)
-        ssServerAutomatizacao->Fechar();
+    if (linkEsteira)
+        linkEsteira->Fechar();
 }
 
 void TThreadLeitura::DesconectarThread()

@@ -21,6 +21,7 @@
 
 class BarcodeFramer;
 class ClienteAplipack;
+class LinkEsteira;
 class QLineEdit;
 class ReceiveQueue;
 class ServidorTorfresma;
@@ -70,8 +71,9 @@ public:
     TipoEsteira Esteira() const { return vEsteira; }
     // The PLC link is down and being tried again.
     bool EmQuedaPLC() const { return quedaPLC.EmQueda(); }
-    const ServidorTorfresma* ServidorAutomatizacao() const { return ssServerAutomatizacao.get(); }
-    const ClienteAplipack* ClienteAutomatizacao() const { return ssClientAutomatizacao.get(); }
+    const LinkEsteira* Link() const { return linkEsteira.get(); }
+    const ServidorTorfresma* ServidorAutomatizacao() const;
+    const ClienteAplipack* ClienteAutomatizacao() const;
     const TComPort* PortaLeitor() const { return ComPortLeitor.get(); }
     const TComPort* PortaBalanca() const { return ComPortBalanca; }
 
@@ -84,8 +86,10 @@ private:
 
     // Devices of the station (UI thread, from the constructor).
     void VerificarPerifericos();
-    void IniciarServidorTorfresma(const QString& host, int porta);
-    void IniciarClienteAplipack();
+    // The conveyor's link of a Torfresma or Aplipack line, opened; false for another kind.
+    bool CriarLinkEsteira();
+    std::unique_ptr<LinkEsteira> IniciarServidorTorfresma(const QString& host, int porta);
+    std::unique_ptr<LinkEsteira> IniciarClienteAplipack();
     void AbortarInicio(const QString& aviso);
     void CriaListaBalanca();
     TComPort* RetornaBalancaLista(int indice) const;
@@ -166,8 +170,8 @@ private:
     TF_ProducaoAutomatizada& tela;
     QLineEdit* FEdit;
 
-    std::unique_ptr<ServidorTorfresma> ssServerAutomatizacao;
-    std::unique_ptr<ClienteAplipack> ssClientAutomatizacao;
+    // The conveyor's link (Torfresma, Aplipack), made for the line's kind by CriarLinkEsteira.
+    std::unique_ptr<LinkEsteira> linkEsteira;
     std::unique_ptr<TComPort> ComPortLeitor;
     std::unique_ptr<TComDataPacket> DataPacketLeitor;
     std::unique_ptr<BarcodeFramer> leiturasLeitor; // the reader's packets as bar codes and noise

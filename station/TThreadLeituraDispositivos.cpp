@@ -118,16 +118,8 @@ void TThreadLeitura::VerificarPerifericos()
         !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
         vEsteira = TipoEsteira::Aplipack;
 
-    if (vEsteira == TipoEsteira::Aplipack) {
-        IniciarClienteAplipack();
+    if (CriarLinkEsteira())
         return;
-    }
-    if (vEsteira == TipoEsteira::Torfresma) {
-        IniciarServidorTorfresma(
-            Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
-            Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
-        return;
-    }
 
     ComPortLeitor = std::make_unique<TComPort>();
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
@@ -179,7 +171,25 @@ void TThreadLeitura::AbortarInicio(const QString& aviso)
     throw EInicioAbortado();
 }
 
-void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
+bool TThreadLeitura::CriarLinkEsteira()
+{
+    switch (vEsteira) {
+    case TipoEsteira::Torfresma:
+        linkEsteira = IniciarServidorTorfresma(
+            Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
+            Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
+        return true;
+    case TipoEsteira::Aplipack:
+        linkEsteira = IniciarClienteAplipack();
+        return true;
+    case TipoEsteira::Asuan:
+    case TipoEsteira::LeitorSerial:
+        break;
+    }
+    return false;
+}
+
+std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
 {
     // Port 0 would listen on a free port of the system's choosing, one the conveyor never knows.
     if (porta <= 0 || porta > 65535) {
@@ -188,19 +198,18 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
         TThreadLeitura::Advertir(erro);
         FalhaInicio(erro);
     }
-    ssServerAutomatizacao = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host,
-                                                                ligacoes.messageQuietMs);
-    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::textoRecebido, &tela,
+    auto servidor = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host,
+                                                        ligacoes.messageQuietMs);
+    QObject::connect(servidor.get(), &ServidorTorfresma::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
-    QObject::connect(ssServerAutomatizacao.get(), &ServidorTorfresma::pontaRecusada, &tela,
-                     [this](const QString& endereco) {
-                         tela.MostrarEstadoLigacao(
-                             QStringLiteral("Conexão recusada de ") + endereco +
-                             QStringLiteral(": host não permitido na linha de produção"));
-                     });
+    QObject::connect(
+        servidor.get(), &ServidorTorfresma::pontaRecusada, &tela, [this](const QString& endereco) {
+            tela.MostrarEstadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
+                                      QStringLiteral(": host não permitido na linha de produção"));
+        });
     QString erro;
     try {
-        ssServerAutomatizacao->Abrir(static_cast<quint16>(porta));
+        servidor->Abrir(static_cast<quint16>(porta));
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
     }
@@ -209,35 +218,36 @@ void TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
         TThreadLeitura::Advertir(erro);
         FalhaInicio(erro);
     }
+    return servidor;
 }
 
-void TThreadLeitura::IniciarClienteAplipack()
+std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarClienteAplipack()
 {
-    ssClientAutomatizacao =
+    auto cliente =
         std::make_unique<ClienteAplipack>(tela.vRetornossClientAutomatizacao, ligacoes.messageQuietMs);
-    QObject::connect(ssClientAutomatizacao.get(), &ClienteAplipack::textoRecebido, &tela,
+    QObject::connect(cliente.get(), &ClienteAplipack::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
     // "TODAS" has no line row of its own: the first Aplipack line of the user serves.
     TQuery& linha = Q_LinhaProducao->IsEmpty() ? tela.Q_ValidaTodasLinhasAplipack : *Q_LinhaProducao;
     const QString host = linha.FieldByName(QStringLiteral("host_automatizacao")).AsString();
     const int porta = linha.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
-    MostrarQuedas(ssClientAutomatizacao.get(), &ClienteAplipack::desconectado,
-                  &ClienteAplipack::restabelecido, tela,
+    MostrarQuedas(cliente.get(), &ClienteAplipack::perdida, &ClienteAplipack::restabelecida, tela,
                   QStringLiteral("a Aplipack ") + host + QStringLiteral(":") + QString::number(porta));
     try {
-        ssClientAutomatizacao->Abrir(host, porta);
+        cliente->Abrir(host, porta);
     } catch (const std::exception& e) {
         TThreadLeitura::Advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") +
                                  QString::fromUtf8(e.what()));
-        return;
+        return cliente;
     }
     QDeadlineTimer prazo(EsperaConexaoAplipackMs);
-    while (!ssClientAutomatizacao->Ativo() && !prazo.hasExpired())
+    while (!cliente->Ativo() && !prazo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!ssClientAutomatizacao->Ativo())
+    if (!cliente->Ativo())
         TThreadLeitura::Advertir(QStringLiteral("Porta de Comunicação parametrizada \"") + host +
                                  QStringLiteral(":") + QString::number(porta) +
                                  QStringLiteral("\" não existe ou está indisponível."));
+    return cliente;
 }
 
 void TThreadLeitura::CriaListaBalanca()
@@ -468,7 +478,7 @@ void TThreadLeitura::LimparBuffersPortas()
 
 QString TThreadLeitura::LerAplipack()
 {
-    const QString valor = AguardarMensagemEsteira(tela.vRetornossClientAutomatizacao);
+    const QString valor = AguardarMensagemEsteira(linkEsteira->Recebido());
     if (valor.isEmpty())
         return {};
     // "NO LEIDO" is an error turn even while stopping; anything else is dropped then.

@@ -191,8 +191,8 @@ TEST_F(AplipackCliente, reconnectsWithinFiveSecondsAfterTheServerRestarts)
     int quedas = 0;
     int voltas = 0;
     QObject contexto; // the counts live only for this test
-    QObject::connect(&cliente, &ClienteAplipack::desconectado, &contexto, [&] { ++quedas; });
-    QObject::connect(&cliente, &ClienteAplipack::restabelecido, &contexto, [&] { ++voltas; });
+    QObject::connect(&cliente, &ClienteAplipack::perdida, &contexto, [&] { ++quedas; });
+    QObject::connect(&cliente, &ClienteAplipack::restabelecida, &contexto, [&] { ++voltas; });
     servidor.stop();
     ASSERT_TRUE(aguardar([&] { return !cliente.Ativo(); }));
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ReceiveQueue;
+
+// A conveyor's link as the reading thread sees it: it lives on the UI thread, queues each framed
+// message with the connection it came from, answers a message on that connection, and tells each
+// loss and each return once. One implementation per transport: ServidorTorfresma (the conveyor
+// connects to the station), ClienteAplipack (the station connects to the applicator).
+class LinkEsteira : public QObject
+{
+    Q_OBJECT
+
+public:
+    LinkEsteira(ReceiveQueue& recebido, QObject* parent) : QObject(parent), recebido(recebido) {}
+
+    // The queue the reading thread takes the link's messages from.
+    ReceiveQueue& Recebido() const { return recebido; }
+
+    virtual void Fechar() = 0;
+    virtual bool Ativo() const = 0;
+    // The reply to a message of the connection numbered origem; false when the link takes no
+    // replies or that connection has closed.
+    virtual bool Responder(quint64 origem, const QString& texto);
+
+signals:
+    void textoRecebido(const QString& texto);
+    // A loss (once until the link is back) and the link's return.
+    void perdida(const QString& motivo);
+    void restabelecida();
+
+protected:
+    ReceiveQueue& recebido;
+};
