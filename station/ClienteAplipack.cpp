@@ -12,8 +12,8 @@
 
 #include <stdexcept>
 
-ClienteAplipack::ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* parent)
-    : LinkEsteira(recebido, parent), socket(new TClientSocket(this))
+ClienteAplipack::ClienteAplipack(int quietMs, QObject* parent)
+    : LinkEsteira(parent), socket(new TClientSocket(this))
 {
     static_assert(IntervaloReconexaoMs == TClientSocket::RetryIntervalMs);
     auto* leitor = new SocketMessageReader(socket->socket(), MessageRule::Aplipack, quietMs, this);

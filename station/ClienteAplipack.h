@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class ReceiveQueue;
 class TClientSocket;
 class TQuery;
 struct TDadosCiclo;
@@ -21,7 +20,7 @@ public:
     static constexpr int IntervaloReconexaoMs = 1000;
 
     // quietMs: how long an incomplete text may wait for more bytes before it is taken as it stands.
-    ClienteAplipack(ReceiveQueue& recebido, int quietMs, QObject* parent = nullptr);
+    explicit ClienteAplipack(int quietMs, QObject* parent = nullptr);
     ~ClienteAplipack() override;
 
     // Starts connecting (non-blocking) and keeps the link up until Fechar. Throws

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "station/ReceiveQueue.h"
+
 #include <QObject>
 #include <QString>
 
-class ReceiveQueue;
-
 // A conveyor's link as the reading thread sees it: it lives on the UI thread, queues each framed
-// message with the connection it came from, answers a message on that connection, and tells each
+// message with the connection it came from on a queue of its own (the texts of a link that is
+// gone go with it), answers a message on that connection, and tells each
 // loss and each return once. One implementation per transport: ServidorTorfresma (the conveyor
 // connects to the station), ClienteAplipack (the station connects to the applicator).
 class LinkEsteira : public QObject
@@ -14,10 +15,11 @@ class LinkEsteira : public QObject
     Q_OBJECT
 
 public:
-    LinkEsteira(ReceiveQueue& recebido, QObject* parent) : QObject(parent), recebido(recebido) {}
+    explicit LinkEsteira(QObject* parent) : QObject(parent) {}
 
     // The queue the reading thread takes the link's messages from.
-    ReceiveQueue& Recebido() const { return recebido; }
+    ReceiveQueue& Recebido() { return recebido; }
+    const ReceiveQueue& Recebido() const { return recebido; }
 
     virtual void Fechar() = 0;
     virtual bool Ativo() const = 0;
@@ -32,5 +34,5 @@ signals:
     void restabelecida();
 
 protected:
-    ReceiveQueue& recebido;
+    ReceiveQueue recebido;
 };

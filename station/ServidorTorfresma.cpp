@@ -32,9 +32,8 @@ QString textoEndereco(const QHostAddress& endereco)
 
 } // namespace
 
-ServidorTorfresma::ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
-                                     QObject* parent)
-    : LinkEsteira(recebido, parent), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
+ServidorTorfresma::ServidorTorfresma(const QString& allowedHost, int quietMs, QObject* parent)
+    : LinkEsteira(parent), hostPermitido(allowedHost.trimmed()), quietMs(quietMs),
       servidor(new QTcpServer(this))
 {
     if (!hostPermitido.isEmpty()) {

@@ -11,7 +11,6 @@
 class QHostInfo;
 class QTcpServer;
 class QTcpSocket;
-class ReceiveQueue;
 
 // The server a Torfresma conveyor connects to (ssServerAutomatizacao). Lives on the UI thread:
 // each message a client sends (the text up to the weight's "g", see MessageFramer) is queued;
@@ -25,8 +24,7 @@ class ServidorTorfresma final : public LinkEsteira
 public:
     // allowedHost: the line's host_automatizacao; empty accepts any peer. quietMs: how long an
     // incomplete text may wait for more bytes before it is taken as it stands.
-    ServidorTorfresma(ReceiveQueue& recebido, const QString& allowedHost, int quietMs,
-                      QObject* parent = nullptr);
+    ServidorTorfresma(const QString& allowedHost, int quietMs, QObject* parent = nullptr);
     ~ServidorTorfresma() override;
 
     // Listens on every interface; throws std::runtime_error with the socket's error text.

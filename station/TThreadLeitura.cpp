@@ -145,8 +145,8 @@ void TThreadLeitura::LimparDadosCiclo()
 void TThreadLeitura::TerminateRequested()
 {
     tela.vRetornoComPortLeitor.WakeWaiters();
-    tela.vRetornossServerAutomatizacao.WakeWaiters();
-    tela.vRetornossClientAutomatizacao.WakeWaiters();
+    if (linkEsteira)
+        linkEsteira->Recebido().WakeWaiters();
     {
         std::lock_guard<std::mutex> lock(esperaPLC);
     }
@@ -161,6 +161,11 @@ const ServidorTorfresma* TThreadLeitura::ServidorAutomatizacao() const
 const ClienteAplipack* TThreadLeitura::ClienteAutomatizacao() const
 {
     return qobject_cast<const ClienteAplipack*>(linkEsteira.get());
+}
+
+qsizetype TThreadLeitura::DescartarMensagens()
+{
+    return linkEsteira ? linkEsteira->Recebido().Clear() : 0;
 }
 
 void TThreadLeitura::InterromperEsperas()

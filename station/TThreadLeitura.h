@@ -64,6 +64,8 @@ public:
     // A stop that waits for nothing: the turn's waits for database locks and the label job's for
     // its printer give up (what answers still goes through); with Terminate.
     void InterromperEsperas();
+    // Drops the texts still queued on the line's link; how many there were.
+    qsizetype DescartarMensagens();
 
     void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
     void SetIdioma(double valor) { ciclo.idioma = valor; }

@@ -198,8 +198,7 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QStr
         TThreadLeitura::Advertir(erro);
         FalhaInicio(erro);
     }
-    auto servidor = std::make_unique<ServidorTorfresma>(tela.vRetornossServerAutomatizacao, host,
-                                                        ligacoes.messageQuietMs);
+    auto servidor = std::make_unique<ServidorTorfresma>(host, ligacoes.messageQuietMs);
     QObject::connect(servidor.get(), &ServidorTorfresma::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
     QObject::connect(
@@ -223,8 +222,7 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QStr
 
 std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarClienteAplipack()
 {
-    auto cliente =
-        std::make_unique<ClienteAplipack>(tela.vRetornossClientAutomatizacao, ligacoes.messageQuietMs);
+    auto cliente = std::make_unique<ClienteAplipack>(ligacoes.messageQuietMs);
     QObject::connect(cliente.get(), &ClienteAplipack::textoRecebido, &tela,
                      &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
     // "TODAS" has no line row of its own: the first Aplipack line of the user serves.

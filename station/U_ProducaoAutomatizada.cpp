@@ -461,7 +461,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         btnInicio->setText(CaptionParar);
         pintarPainel(pnInicio, QColor(CorVermelha, 0, 0));
         TimerThread->start(intervaloRenovacao);
-        descartarMensagens();
+        descartarMensagens(threadAtual.get());
         EncerrarQuedaImpressora();
         if (threadAtual) {
             threadAtual->LimparDadosCiclo();
@@ -483,6 +483,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         TimerThread->stop();
         if (!renovando)
             interromperEsperas();
+        descartarMensagens(threadAtual.get());
         if (threadAtual) {
             if (!threadAtual->Terminated()) {
                 threadAtual->DesconectarThread();
@@ -490,20 +491,18 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
             }
             threadsEncerradas.push_back(std::move(threadAtual));
         }
-        descartarMensagens();
     }
     DBLookupComboBox1->setEnabled(!Iniciar);
     cxDateEdit1->setEnabled(!Iniciar);
 }
 
-void TF_ProducaoAutomatizada::descartarMensagens()
+void TF_ProducaoAutomatizada::descartarMensagens(TThreadLeitura* thread)
 {
     // Texts of a connection the stop closed: their conveyor gets no reply to them, and a box made
     // from one later would be made from a stale reading.
-    qsizetype descartadas = 0;
-    for (ReceiveQueue* fila :
-         {&vRetornossServerAutomatizacao, &vRetornossClientAutomatizacao, &vRetornossClientBalanca})
-        descartadas += fila->Clear();
+    qsizetype descartadas = vRetornossClientBalanca.Clear();
+    if (thread)
+        descartadas += thread->DescartarMensagens();
     if (descartadas > 0)
         qCWarning(lcConveyor) << "dropped" << descartadas
                               << "conveyor messages that came before the station stopped; none is produced";

@@ -71,7 +71,8 @@ public:
     void edtprogressoChange();
     void ExecutarDepoisThread(TThread* thread);
     void AlterarEstadoProcesso(bool Iniciar);
-    void descartarMensagens();
+    // Drops the texts still queued for the thread (its link's) and the network scale's.
+    void descartarMensagens(TThreadLeitura* thread);
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
 
@@ -91,8 +92,6 @@ public:
     ReceiveCell vRetornoComPortLeitor;
     ReceiveCell vRetornoComPortBalanca;
     ReceiveQueue vRetornossClientBalanca{1024};
-    ReceiveQueue vRetornossClientAutomatizacao;
-    ReceiveQueue vRetornossServerAutomatizacao;
     ReceiveCell vControleValor;
     ReceiveCell vRespostaControle; // the reply the last consumed text got; empty while none
 

@@ -155,14 +155,13 @@ protected:
     QStringList naFila()
     {
         QStringList fila;
-        while (!recebido.IsEmpty())
-            fila << *recebido.Take([] { return false; });
+        while (!cliente.Recebido().IsEmpty())
+            fila << *cliente.Recebido().Take([] { return false; });
         return fila;
     }
 
     AplipackServerSimulator servidor;
-    ReceiveQueue recebido;
-    ClienteAplipack cliente{recebido, 300};
+    ClienteAplipack cliente{300};
     QStringList textos;
 };
 

@@ -2,6 +2,7 @@
 #include "erp/StatementObserver.h"
 #include "runtime/Windows1252.h"
 #include "station/ErrosEstacao.h"
+#include "station/LinkEsteira.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
 #include "tests/support/AguardarEventos.h"
@@ -215,9 +216,11 @@ TEST_F(TorfresmaStation, idleStationWaitsWithoutWakingUp)
     ASSERT_TRUE(
         aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
 
-    const quint64 antes = tela->vRetornossServerAutomatizacao.WakeUps();
+    const LinkEsteira* link = tela->ThreadAtual()->Link();
+    ASSERT_TRUE(link);
+    const quint64 antes = link->Recebido().WakeUps();
     aguardar([] { return false; }, 1000);
-    EXPECT_LE(tela->vRetornossServerAutomatizacao.WakeUps() - antes, 2u);
+    EXPECT_LE(link->Recebido().WakeUps() - antes, 2u);
     EXPECT_TRUE(tela->Executando());
 }
 
