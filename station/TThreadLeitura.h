@@ -14,6 +14,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -57,6 +58,11 @@ public:
         Sondagem100ms
     };
     static void SetEsperaEtiqueta(EsperaEtiqueta modo) { esperaEtiqueta = modo; }
+
+    // Makes the conveyor link of the threads started from now on instead of the line's transport
+    // (a link of a test's own); an empty one, or one that returns nothing, leaves the transport.
+    using FabricaLinkEsteira = std::function<std::unique_ptr<LinkEsteira>(TipoEsteira)>;
+    static void SetFabricaLinkEsteira(FabricaLinkEsteira fabrica);
 
     void LimparDadosCiclo();
     // Releases the devices (UI thread); the PLC is released by the thread's end, on its thread.
@@ -239,4 +245,5 @@ private:
     TDadosCiclo ciclo;
 
     static inline std::atomic<EsperaEtiqueta> esperaEtiqueta{EsperaEtiqueta::Conclusao};
+    static inline FabricaLinkEsteira fabricaLinkEsteira; // UI thread only
 };

@@ -171,8 +171,18 @@ void TThreadLeitura::AbortarInicio(const QString& aviso)
     throw EInicioAbortado();
 }
 
+void TThreadLeitura::SetFabricaLinkEsteira(FabricaLinkEsteira fabrica)
+{
+    fabricaLinkEsteira = std::move(fabrica);
+}
+
 bool TThreadLeitura::CriarLinkEsteira()
 {
+    if ((vEsteira == TipoEsteira::Torfresma || vEsteira == TipoEsteira::Aplipack) && fabricaLinkEsteira) {
+        linkEsteira = fabricaLinkEsteira(vEsteira);
+        if (linkEsteira)
+            return true;
+    }
     switch (vEsteira) {
     case TipoEsteira::Torfresma:
         linkEsteira = IniciarServidorTorfresma(
