@@ -1,5 +1,5 @@
-// The station screen's device receive handlers: the serial packets replace their cell's text, the
-// network links queue theirs.
+// The station screen's device monitors: what the reader, the scale and the conveyor links received,
+// as the thread got it.
 #include "runtime/DelphiStrings.h"
 #include "runtime/Windows1252.h"
 #include "station/U_ProducaoAutomatizada.h"
@@ -8,22 +8,12 @@
 
 void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray& Str)
 {
-    const QString texto = Trim(DeWindows1252(Str));
-    vRetornoComPortLeitor.SetValue(texto);
-    emit leitorRecebido(texto);
+    emit leitorRecebido(Trim(DeWindows1252(Str)));
 }
 
 void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray& Str)
 {
-    const QString texto = Trim(DeWindows1252(Str));
-    vRetornoComPortBalanca.SetValue(texto);
-    emit balancaRecebida(texto);
-}
-
-void TF_ProducaoAutomatizada::ssClientBalancaRead(const QString& texto)
-{
-    // As received: the scale object reassembles frames out of the pieces.
-    vRetornossClientBalanca.Push(texto);
+    emit balancaRecebida(Trim(DeWindows1252(Str)));
 }
 
 void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QString& texto)

@@ -137,14 +137,14 @@ void TThreadLeitura::FalhaInicio(const QString& texto)
 
 void TThreadLeitura::LimparDadosCiclo()
 {
-    tela.vRetornoComPortLeitor.Clear();
-    tela.vRetornoComPortBalanca.Clear();
+    vRetornoComPortLeitor.Clear();
+    vRetornoComPortBalanca.Clear();
     ciclo.Limpar();
 }
 
 void TThreadLeitura::TerminateRequested()
 {
-    tela.vRetornoComPortLeitor.WakeWaiters();
+    vRetornoComPortLeitor.WakeWaiters();
     if (linkEsteira)
         linkEsteira->Recebido().WakeWaiters();
     {
@@ -165,7 +165,7 @@ const ClienteAplipack* TThreadLeitura::ClienteAutomatizacao() const
 
 qsizetype TThreadLeitura::DescartarMensagens()
 {
-    return linkEsteira ? linkEsteira->Recebido().Clear() : 0;
+    return vRetornossClientBalanca.Clear() + (linkEsteira ? linkEsteira->Recebido().Clear() : 0);
 }
 
 void TThreadLeitura::InterromperEsperas()

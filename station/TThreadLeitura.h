@@ -7,6 +7,8 @@
 #include "station/ClienteOPC.h"
 #include "station/EtiquetaCaixa.h"
 #include "station/LinkSettings.h"
+#include "station/ReceiveCell.h"
+#include "station/ReceiveQueue.h"
 #include "station/TDadosCiclo.h"
 #include "station/TQuedaLigacao.h"
 #include "station/TipoEsteira.h"
@@ -24,7 +26,6 @@ class BarcodeFramer;
 class ClienteAplipack;
 class LinkEsteira;
 class QLineEdit;
-class ReceiveQueue;
 class ServidorTorfresma;
 class TConclusaoEtiqueta;
 class TF_ProducaoAutomatizada;
@@ -70,8 +71,13 @@ public:
     // A stop that waits for nothing: the turn's waits for database locks and the label job's for
     // its printer give up (what answers still goes through); with Terminate.
     void InterromperEsperas();
-    // Drops the texts still queued on the line's link; how many there were.
+    // Drops the texts still queued on the line's link and the network scale's; how many there were.
     qsizetype DescartarMensagens();
+
+    // What the devices delivered: the reader's and the serial scale's last texts, the network
+    // scale's pieces in order (as far as its frame reassembly can use them).
+    const ReceiveCell& RetornoLeitor() const { return vRetornoComPortLeitor; }
+    const ReceiveQueue& RetornoBalancaRede() const { return vRetornossClientBalanca; }
 
     void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
     void SetIdioma(double valor) { ciclo.idioma = valor; }
@@ -180,6 +186,9 @@ private:
 
     // The conveyor's link (Torfresma, Aplipack), made for the line's kind by CriarLinkEsteira.
     std::unique_ptr<LinkEsteira> linkEsteira;
+    ReceiveCell vRetornoComPortLeitor;
+    ReceiveCell vRetornoComPortBalanca;
+    ReceiveQueue vRetornossClientBalanca{1024};
     std::unique_ptr<TComPort> ComPortLeitor;
     std::unique_ptr<TComDataPacket> DataPacketLeitor;
     std::unique_ptr<BarcodeFramer> leiturasLeitor; // the reader's packets as bar codes and noise

@@ -7,6 +7,7 @@
 #include "runtime/DelphiStrings.h"
 #include "runtime/FloatText.h"
 #include "runtime/TDateTime.h"
+#include "runtime/Windows1252.h"
 #include "station/BarcodeFramer.h"
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
@@ -127,6 +128,9 @@ void TThreadLeitura::VerificarPerifericos()
     leiturasLeitor = std::make_unique<BarcodeFramer>(ligacoes.messageQuietMs);
     QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, leiturasLeitor.get(),
                      &BarcodeFramer::Receber);
+    QObject::connect(
+        leiturasLeitor.get(), &BarcodeFramer::leitura, leiturasLeitor.get(),
+        [this](const QByteArray& pacote) { vRetornoComPortLeitor.SetValue(Trim(DeWindows1252(pacote))); });
     QObject::connect(leiturasLeitor.get(), &BarcodeFramer::leitura, &tela,
                      &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
 
@@ -139,13 +143,17 @@ void TThreadLeitura::VerificarPerifericos()
         AbortarInicio(QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
 
     DataPacketBalanca = std::make_unique<TComDataPacket>();
+    QObject::connect(
+        DataPacketBalanca.get(), &TComDataPacket::Packet, DataPacketBalanca.get(),
+        [this](const QByteArray& pacote) { vRetornoComPortBalanca.SetValue(Trim(DeWindows1252(pacote))); });
     QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, &tela,
                      &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
     ssClientBalanca = std::make_unique<TClientSocket>();
     auto* pedacos =
         new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
-    QObject::connect(pedacos, &SocketMessageReader::message, &tela,
-                     &TF_ProducaoAutomatizada::ssClientBalancaRead);
+    // As received: the scale object reassembles frames out of the pieces.
+    QObject::connect(pedacos, &SocketMessageReader::message, pedacos,
+                     [this](const QString& pedaco) { vRetornossClientBalanca.Push(pedaco); });
     objBalanca = TBalanca();
 
     parametrizado = true;
@@ -349,7 +357,7 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
 
 QString TThreadLeitura::LerLeitorEBalanca()
 {
-    const auto lido = tela.vRetornoComPortLeitor.WaitUntil(
+    const auto lido = vRetornoComPortLeitor.WaitUntil(
         [](const QString& texto) { return !Trim(texto).isEmpty(); }, [this] { return Terminated(); });
     if (!lido)
         return {};
@@ -411,9 +419,9 @@ QString TThreadLeitura::ColetarPeso()
     // A weight belongs to its box: only what the scale sends from now on counts. The serial
     // cell's text and the network pieces waiting came before (a scale that stopped sending left
     // its last frame there), and so did the scale object's last weight.
-    quint64 visto = tela.vRetornoComPortBalanca.Version();
+    quint64 visto = vRetornoComPortBalanca.Version();
     if (rede)
-        tela.vRetornossClientBalanca.Clear();
+        vRetornossClientBalanca.Clear();
     objBalanca.NovaPesagem();
     pesagemAtiva = true;
     Sincronizar();
@@ -425,7 +433,7 @@ QString TThreadLeitura::ColetarPeso()
         if (rede) {
             // Every piece of the network scale, in order, through the frame reassembly, and
             // every frame it completes.
-            const auto pedaco = tela.vRetornossClientBalanca.Take(semParada, fim);
+            const auto pedaco = vRetornossClientBalanca.Take(semParada, fim);
             if (!pedaco)
                 return std::nullopt;
             objBalanca.SetUltimaLeituraBalanca(Now());
@@ -436,7 +444,7 @@ QString TThreadLeitura::ColetarPeso()
             return quadros;
         }
         QString recebido;
-        if (!tela.vRetornoComPortBalanca.WaitForWrite(visto, fim, semParada, recebido, visto))
+        if (!vRetornoComPortBalanca.WaitForWrite(visto, fim, semParada, recebido, visto))
             return std::nullopt;
         return QStringList{Trim(recebido)};
     };

@@ -500,9 +500,7 @@ void TF_ProducaoAutomatizada::descartarMensagens(TThreadLeitura* thread)
 {
     // Texts of a connection the stop closed: their conveyor gets no reply to them, and a box made
     // from one later would be made from a stale reading.
-    qsizetype descartadas = vRetornossClientBalanca.Clear();
-    if (thread)
-        descartadas += thread->DescartarMensagens();
+    const qsizetype descartadas = thread ? thread->DescartarMensagens() : 0;
     if (descartadas > 0)
         qCWarning(lcConveyor) << "dropped" << descartadas
                               << "conveyor messages that came before the station stopped; none is produced";

@@ -80,18 +80,13 @@ public:
     // piece is queued.
     void DataPacketLeitorPacket(const QByteArray& Str);
     void DataPacketBalancaPacket(const QByteArray& Str);
-    void ssClientBalancaRead(const QString& texto);
     // The conveyor links store what they receive themselves; these tell the screen's listeners.
     void ssClientAutomatizacaoRead(const QString& texto);
     void ssServerAutomatizacaoClientRead(const QString& texto);
     // A conveyor or scale link lost, back, or a peer refused: shown in the status text.
     void MostrarEstadoLigacao(const QString& texto);
 
-    // Receive fields of the devices: the serial packets' last texts, the network links' texts in
-    // order (the scale's pieces as far as its frame reassembly can use them).
-    ReceiveCell vRetornoComPortLeitor;
-    ReceiveCell vRetornoComPortBalanca;
-    ReceiveQueue vRetornossClientBalanca{1024};
+    // The last conveyor text the threads consumed, and its reply: kept across the renewal's threads.
     ReceiveCell vControleValor;
     ReceiveCell vRespostaControle; // the reply the last consumed text got; empty while none
 

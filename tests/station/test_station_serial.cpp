@@ -3,6 +3,7 @@
 #include "StationFixture.h"
 #include "devices/Rotinas.h"
 #include "station/ErrosEstacao.h"
+#include "station/TThreadLeitura.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tools/scale_simulator/ScaleSimulator.h"
 
@@ -36,9 +37,11 @@ protected:
     {
         EXPECT_TRUE(leitor.Pronto() && balanca.Pronto()) << "socat pseudo-terminals";
         exec(QStringLiteral("update vorma_pcp.parametro_balanca set porta_leitor = '%1'").arg(leitor.A()));
-        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set porta = '%1' where id_parametro_balanca_item = 1")
+        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set porta = '%1' where "
+                            "id_parametro_balanca_item = 1")
                  .arg(balanca.A()));
-        exec(QStringLiteral("update vorma_pcp.linha_producao set timeout_pesagem = %1 where id_linha_producao = 4")
+        exec(QStringLiteral(
+                 "update vorma_pcp.linha_producao set timeout_pesagem = %1 where id_linha_producao = 4")
                  .arg(JanelaPesagemMs));
     }
 
@@ -49,19 +52,23 @@ protected:
             QObject::connect(tela.data(), &TF_ProducaoAutomatizada::balancaRecebida, &contextoEstados,
                              [this](const QString& texto) { estadosBalanca << texto; });
         ASSERT_TRUE(tela && tela->Executando());
-        ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
+        ASSERT_TRUE(aguardar(
+            [&] { return tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando..."); }));
         ASSERT_FALSE(PortaExiste(leitor.A())) << "the reader's port is held by the station";
-        ASSERT_EQ(PortaExiste(balanca.A()), !balancaSerial) << "the serial scale's port is held by the station";
+        ASSERT_EQ(PortaExiste(balanca.A()), !balancaSerial)
+            << "the serial scale's port is held by the station";
     }
 
     // Reads a bar code (ended by CR, the reader's stop string) once the station waits for one (a
     // turn starts by clearing the reader's text), and waits until the station has it.
     void lerCodigo(const QString& codigo)
     {
-        ASSERT_TRUE(aguardar([&] { return tela->vRetornoComPortLeitor.Value().isEmpty(); }, 3000));
+        ASSERT_TRUE(aguardar(
+            [&] { return tela->ThreadAtual() && tela->ThreadAtual()->RetornoLeitor().Value().isEmpty(); },
+            3000));
         bool recebido = false;
-        const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::leitorRecebido, tela.data(),
-                                              [&recebido](const QString&) { recebido = true; });
+        const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::leitorRecebido,
+                                              tela.data(), [&recebido](const QString&) { recebido = true; });
         ASSERT_TRUE(leitor.EscreverEmB(codigo.toLatin1() + "\r"));
         ASSERT_TRUE(aguardar([&] { return recebido; }, 3000));
         QObject::disconnect(ligacao);
@@ -72,7 +79,7 @@ protected:
     {
         ASSERT_TRUE(aguardar(
             [&] {
-                return tela->vRetornoComPortLeitor.Value().isEmpty() &&
+                return tela->ThreadAtual() && tela->ThreadAtual()->RetornoLeitor().Value().isEmpty() &&
                        tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
             },
             3000));
@@ -80,7 +87,8 @@ protected:
 
     int linhasDeHoje() const
     {
-        return valor("select count(*) from vorma_pcp.producao_automatica where trunc(data_criacao) = trunc(sysdate)")
+        return valor("select count(*) from vorma_pcp.producao_automatica where trunc(data_criacao) = "
+                     "trunc(sysdate)")
             .toInt();
     }
 
@@ -93,13 +101,18 @@ protected:
         return {query.Fields(0).AsString(), query.Fields(1).AsString()};
     }
 
-    bool aguardarLinhas(int quantidade) { return aguardar([&] { return linhasDeHoje() >= quantidade; }, 4000); }
+    bool aguardarLinhas(int quantidade)
+    {
+        return aguardar([&] { return linhasDeHoje() >= quantidade; }, 4000);
+    }
 
     // The network scale item (2) becomes the default scale, on a loopback port.
     void balancaDeRede(quint16 porta)
     {
-        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set padrao = case when id_parametro_balanca_item = 2 "
-                            "then 1 else 0 end, ip_porta = case when id_parametro_balanca_item = 2 then %1 else ip_porta end")
+        exec(QStringLiteral("update vorma_pcp.parametro_balanca_item set padrao = case when "
+                            "id_parametro_balanca_item = 2 "
+                            "then 1 else 0 end, ip_porta = case when id_parametro_balanca_item = 2 then %1 "
+                            "else ip_porta end")
                  .arg(porta));
     }
 
@@ -112,14 +125,15 @@ protected:
 
     qsizetype estadosCom(const QString& parte) const
     {
-        return std::count_if(estados.begin(), estados.end(), [&](const QString& e) { return e.contains(parte); });
+        return std::count_if(estados.begin(), estados.end(),
+                             [&](const QString& e) { return e.contains(parte); });
     }
 
     PseudoTerminal leitor;
     PseudoTerminal balanca;
     QStringList estados;
     QStringList estadosBalanca; // the serial scale's packets the screen received
-    QObject contextoEstados; // goes first, so that closing the screen adds nothing afterwards
+    QObject contextoEstados;    // goes first, so that closing the screen adds nothing afterwards
 };
 
 // A pre-label read, frames streaming: the weighing lasts its window, the last frame's weight is the
@@ -131,7 +145,8 @@ TEST_F(SerialStation, weighingLastsItsWindowAndTheLastWeightCounts)
     turno.start();
     lerCodigo(PreEtiqueta401);
     // The window opens when the status turns to weighing; the frames come at once, early in it.
-    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    ASSERT_TRUE(
+        aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
     ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("019000")));
     aguardar([] { return false; }, 40);
     ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
@@ -191,16 +206,19 @@ TEST_F(SerialStation, networkScaleFramesAreReassembled)
     // Each frame keeps the thread busy for a while: pieces that arrive meanwhile all wait their turn.
     exec("update vorma_pcp.parametro_balanca_item set sleep = 100");
     exec("update vorma_pcp.parametro_balanca set sleep = 100");
-    exec(QStringLiteral("update vorma_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 4"));
+    exec(QStringLiteral(
+        "update vorma_pcp.linha_producao set timeout_pesagem = 1000 where id_linha_producao = 4"));
     ASSERT_NO_FATAL_FAILURE(iniciar(false));
     ASSERT_TRUE(aguardar([&] { return servidorBalanca.hasPendingConnections(); }, 3000));
     QTcpSocket* balancaRede = servidorBalanca.nextPendingConnection();
 
     lerCodigo(PreEtiqueta401);
-    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    ASSERT_TRUE(
+        aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
     // A whole frame, then one split over two chunks that arrive while the first is processed: the
     // last weight is the split frame's.
-    for (const QByteArray& parte : {quadroBalanca("021300"), QByteArray("\x02S 01"), QByteArray("9000\x03")}) {
+    for (const QByteArray& parte :
+         {quadroBalanca("021300"), QByteArray("\x02S 01"), QByteArray("9000\x03")}) {
         balancaRede->write(parte);
         balancaRede->flush();
         aguardar([] { return false; }, 20);
@@ -275,7 +293,8 @@ TEST_F(SerialStation, networkScalePiecesSentBeforeTheBoxDoNotWeighIt)
 
     balancaRede->write(quadroBalanca("020800"));
     balancaRede->flush();
-    ASSERT_TRUE(aguardar([&] { return !tela->vRetornossClientBalanca.IsEmpty(); }, 3000));
+    ASSERT_TRUE(aguardar(
+        [&] { return tela->ThreadAtual() && !tela->ThreadAtual()->RetornoBalancaRede().IsEmpty(); }, 3000));
     ASSERT_NO_FATAL_FAILURE(lerCodigo(PreEtiqueta401));
     ASSERT_TRUE(aguardarLinhas(1));
     EXPECT_EQ(ultimaLinha().stringPlc.toStdString(), PreEtiqueta401.toStdString());
