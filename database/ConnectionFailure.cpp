@@ -34,6 +34,12 @@ ConnectionFailure ClassifyConnectionFailure(const QString& driverText)
     return ConnectionFailure::Other;
 }
 
+bool DatabaseUnavailable(const QString& driverText)
+{
+    return ClassifyConnectionFailure(driverText) == ConnectionFailure::ConnectionClosed ||
+           mentionsAny(driverText, {"database is locked", "database or disk is full", "disk I/O error"});
+}
+
 QString OneLine(const QString& text)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));

@@ -14,5 +14,10 @@ enum class ConnectionFailure
 
 ConnectionFailure ClassifyConnectionFailure(const QString& driverText);
 
+// A statement failed because the database cannot take it for a while, and takes it again by itself:
+// its connection was lost (a new one serves), it is locked by another program past the busy
+// timeout, full, or failing its disk. Any other failure is the statement's own.
+bool DatabaseUnavailable(const QString& driverText);
+
 // The driver's text on one line: line breaks and runs of spaces become one space.
 QString OneLine(const QString& text);

@@ -113,6 +113,11 @@ void TThread::InterruptWaits()
     interruption->Request();
 }
 
+bool TThread::WaitsInterrupted() const
+{
+    return interruption->Requested();
+}
+
 bool TThread::Terminated() const
 {
     return terminated;

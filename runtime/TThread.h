@@ -44,6 +44,7 @@ public:
     // Cuts short the waits of Execute that heed a stop (ThreadInterruption.h), now and until it
     // returns: a stop that must not wait for a lock or a printer. Terminate alone lets them run out.
     void InterruptWaits();
+    bool WaitsInterrupted() const;
     // Execute has returned.
     bool Finished() const;
 

@@ -27,7 +27,7 @@ public:
     class Waker
     {
     public:
-        Waker(std::function<void()> call);
+        explicit Waker(std::function<void()> call);
         ~Waker();
         Waker(const Waker&) = delete;
         Waker& operator=(const Waker&) = delete;

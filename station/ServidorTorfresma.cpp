@@ -18,10 +18,6 @@ namespace {
 // The connection's number, on its socket.
 constexpr char PropriedadeOrigem[] = "origemEsteira";
 
-} // namespace
-
-namespace {
-
 // An IPv4 peer of the dual-stack server as it is usually written (127.0.0.1, not ::ffff:127.0.0.1).
 QString textoEndereco(const QHostAddress& endereco)
 {

@@ -171,7 +171,6 @@ qsizetype TThreadLeitura::DescartarMensagens()
 void TThreadLeitura::InterromperEsperas()
 {
     std::lock_guard<std::mutex> lock(etiquetaMutex);
-    esperasInterrompidas = true;
     InterruptWaits();
     if (etiquetaEmCurso)
         etiquetaEmCurso->Interromper();
@@ -292,8 +291,7 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
             qCWarning(lcCycle)
                 << "box labels fail: each box is answered with the label error until one prints";
         ultimaEtiquetaFalhou = true;
-        if (vEsteira == TipoEsteira::Torfresma)
-            ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
+        RecusarNaEsteira(ciclo.vERRO);
         ciclo.vERRO.clear();
     }
     Aguardando();
@@ -306,7 +304,7 @@ bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
     {
         std::lock_guard<std::mutex> lock(etiquetaMutex);
         etiquetaEmCurso = conclusao;
-        if (esperasInterrompidas)
+        if (WaitsInterrupted())
             conclusao->Interromper();
     }
     const auto fim = qScopeGuard([this] {
@@ -367,15 +365,13 @@ void TThreadLeitura::Execute()
                 ciclo.FRetorno = LerDadosCaixa();
                 Turno();
             } catch (const EDatabaseError& e) {
-                if (esperasInterrompidas && Terminated()) {
+                if (WaitsInterrupted() && Terminated()) {
                     // The stop cut a wait for a lock short; the turn was rolled back.
                     qCInfo(lcCycle) << "the stop ended the turn:" << e.Message();
-                    if (vEsteira == TipoEsteira::Torfresma && !ciclo.FRetorno.isEmpty())
-                        ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
-                    EsquecerMensagem();
+                    RecusarTurnoNaoConcluido();
                     break;
                 }
-                if (!BancoIndisponivel(e.Message()))
+                if (!DatabaseUnavailable(e.Message()))
                     throw;
                 QuedaBanco(e.Message());
             }
@@ -416,18 +412,6 @@ void TThreadLeitura::Turno()
         EncerrarQuedaBanco();
 }
 
-bool TThreadLeitura::BancoIndisponivel(const QString& erro)
-{
-    // Locked by another program past the busy timeout, full, or its connection lost: it takes
-    // writes again by itself, the last on a new connection.
-    if (ClassifyConnectionFailure(erro) == ConnectionFailure::ConnectionClosed)
-        return true;
-    for (const char* motivo : {"database is locked", "database or disk is full", "disk I/O error"})
-        if (erro.contains(QLatin1String(motivo), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 void TThreadLeitura::QuedaBanco(const QString& erro)
 {
     // The turn was rolled back with its transaction: no box is left half written. A lost
@@ -442,13 +426,24 @@ void TThreadLeitura::QuedaBanco(const QString& erro)
         erroQuedaBanco = erro;
     }
     MostrarStatus(QStringLiteral("Sem comunicação com o banco de dados - Reconectando..."));
-    if (vEsteira == TipoEsteira::Torfresma && !ciclo.FRetorno.isEmpty())
-        ResponderEsteira(QStringLiteral("400: ") + ErrosEstacao::ERROR_9999);
-    EsquecerMensagem();
+    RecusarTurnoNaoConcluido();
     Pausar(quedaBanco.ProximaEspera());
     // The PLC's box was taken: the PLC is asked for a box again, which it presents anew.
     if (vEsteira == TipoEsteira::Asuan && !ciclo.FRetorno.isEmpty())
         Aguardando();
+}
+
+void TThreadLeitura::RecusarTurnoNaoConcluido()
+{
+    if (!ciclo.FRetorno.isEmpty())
+        RecusarNaEsteira(ErrosEstacao::ERROR_9999);
+    EsquecerMensagem();
+}
+
+void TThreadLeitura::RecusarNaEsteira(const QString& erro)
+{
+    if (vEsteira == TipoEsteira::Torfresma)
+        ResponderEsteira(QStringLiteral("400: ") + erro);
 }
 
 void TThreadLeitura::EncerrarQuedaBanco()
@@ -465,8 +460,7 @@ void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
     transacao.Confirmar();
     if (ciclo.vImprimiEtiquetaErro == 1)
         ImpressaoErro(1, ciclo.idioma_padrao, QString::number(idLog));
-    if (vEsteira == TipoEsteira::Torfresma)
-        ResponderEsteira(QStringLiteral("400: ") + ciclo.vERRO);
+    RecusarNaEsteira(ciclo.vERRO);
     Aguardando();
 }
 

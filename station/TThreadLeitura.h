@@ -164,8 +164,12 @@ private:
     void Turno();
     // A database outage is one event: the turn it stops is answered, the thread waits with the
     // outage's back-off and goes on once a turn writes again; its log row comes then.
-    static bool BancoIndisponivel(const QString& erro);
     void QuedaBanco(const QString& erro);
+    // The turn's text was not worked through (an outage or a stop cut the turn short): a Torfresma
+    // conveyor is answered with the general error, and the text is a new turn when it comes again.
+    void RecusarTurnoNaoConcluido();
+    // The turn's error as a Torfresma conveyor's one reply ("400: " and the text).
+    void RecusarNaEsteira(const QString& erro);
     void EncerrarQuedaBanco();
     void FimPorExcecao();
     void Finalizar();
@@ -218,7 +222,6 @@ private:
     quint64 origemMensagem = 0;        // the conveyor connection of the turn's text
     std::mutex etiquetaMutex;
     std::shared_ptr<TConclusaoEtiqueta> etiquetaEmCurso; // the label job the turn waits for
-    std::atomic<bool> esperasInterrompidas{false};
 
     std::unique_ptr<TQuery> Q_Aux;
     std::unique_ptr<TQuery> Q_Balanca;

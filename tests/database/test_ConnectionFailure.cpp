@@ -33,6 +33,24 @@ const FailureCase kCases[] = {
     {"", ConnectionFailure::Other},
 };
 
+// The failures a station waits out: a lost connection, a lock past the busy timeout, a full or failing
+// disk; not a statement's own error, nor a refused login.
+TEST(ConnectionFailure, aLostConnectionALockAndAFullDiskAreTheDatabaseBeingUnavailable)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"ORA-03113: end-of-file on communication channel", true},
+        {"ORA-12541: TNS:no listener", true},
+        {"database is locked Unable to fetch row", true},
+        {"database or disk is full", true},
+        {"disk I/O error", true},
+        {"ORA-01017: invalid username/password; logon denied", false},
+        {"ORA-00942: table or view does not exist", false},
+        {"UNIQUE constraint failed: lote_entrada.id_lote_entrada", false},
+    };
+    for (const auto& [texto, indisponivel] : casos)
+        EXPECT_EQ(DatabaseUnavailable(QString::fromUtf8(texto)), indisponivel) << texto;
+}
+
 TEST(ConnectionFailure, oracleCodesAndOdbcTextsTellALoginAnUnknownNameAndAClosedConnection)
 {
     for (const FailureCase& c : kCases)
