@@ -49,12 +49,12 @@ TEST_F(AsuanStation, databaseOutageAsksThePlcForTheBoxAgainAndItIsProduced)
     ASSERT_TRUE(plc.presentBox(QStringLiteral("0000010040000000302R1000%16200g")));
     ASSERT_TRUE(aguardar([&] { return prontos() > primeiro; }));
     erp::disconnectSessions(erp.dir());
+    // The host's session was lost too: the host connects again, here as a session of the screen's own.
+    database.DetachHostConnection();
     const int antes = prontos();
     const QString caixa = QStringLiteral("0000010040000000301R1008%16200g");
     ASSERT_TRUE(plc.presentBox(caixa));
     ASSERT_TRUE(aguardar([&] { return prontos() > antes; })) << "the PLC is asked again after the outage";
-    // The host's session was lost too: the host connects again, here as a session of the screen's own.
-    database.DetachHostConnection();
     EXPECT_EQ(texto("select count(*) from vorma_pcp.lote_entrada"), QStringLiteral("0"));
 
     const int depois = prontos();
