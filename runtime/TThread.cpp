@@ -12,6 +12,8 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcThread, "runtime.thread")
 
@@ -26,6 +28,7 @@ struct TThread::State
     std::atomic<bool> alive{true};
     QString fatalException;
     QThread* worker = nullptr;
+    std::atomic<pid_t> osThread{0}; // the system thread of Execute, once it runs
 };
 
 namespace {
@@ -83,6 +86,21 @@ TThread::~TThread()
         WaitFor();
     }
     thread->wait();
+    awaitSystemThreadGone();
+}
+
+void TThread::awaitSystemThreadGone() const
+{
+    // QThread::wait returns before the system thread has released its thread-local data, among it
+    // Qt's own data of the thread, which the QThread deleted below would otherwise leave to that
+    // thread: a process that ends right after this would end with it still held. Bounded: a thread
+    // runs its thread-local destructors at once.
+    const pid_t tid = state->osThread;
+    if (tid == 0 || tid == ::gettid())
+        return;
+    QDeadlineTimer prazo(1000);
+    while (::syscall(SYS_tgkill, ::getpid(), tid, 0) == 0 && !prazo.hasExpired())
+        QThread::usleep(200);
 }
 
 void TThread::Start()
@@ -246,6 +264,7 @@ bool TThread::IsUiThread()
 
 void TThread::run()
 {
+    state->osThread = ::gettid();
     ThreadInterruption::SetCurrent(interruption);
     try {
         Execute();

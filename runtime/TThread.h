@@ -87,6 +87,8 @@ private:
 
     void launch();
     void run();
+    // Waits until the system thread of Execute has ended, its thread-local data released.
+    void awaitSystemThreadGone() const;
 
     std::shared_ptr<State> state;
     std::unique_ptr<QThread> thread;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -241,6 +243,38 @@ TEST(TThread, waitForFromTheThreadItselfIsRefused)
     thread.Start();
     thread.WaitFor();
     EXPECT_TRUE(refused);
+}
+
+} // namespace
+
+namespace {
+
+// Set by the destructor of a thread-local object of the worker, which system threads run after
+// QThread::wait has already returned.
+std::atomic<bool> ultimoDestrutorLocal{false};
+
+struct DestrutorLento
+{
+    ~DestrutorLento()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ultimoDestrutorLocal = true;
+    }
+};
+
+// A deleted thread object leaves no system thread behind that still holds thread-local data (Qt's
+// own data of the thread among it): a process may end right after it.
+TEST(TThread, deletingTheObjectWaitsUntilItsSystemThreadHasEnded)
+{
+    ultimoDestrutorLocal = false;
+    auto thread = std::make_unique<LambdaThread>([](LambdaThread&) {
+        thread_local DestrutorLento local;
+        (void)local;
+    });
+    thread->Start();
+    thread->WaitFor();
+    thread.reset();
+    EXPECT_TRUE(ultimoDestrutorLocal) << "the system thread was still ending";
 }
 
 } // namespace
