@@ -23,7 +23,7 @@ public:
 
 // The "Asuan" conveyor's PLC, reached through the OPC client library WTClient.DLL. Items are
 // known by number: 98 the station's write item, 99 the ready item, 0 to 31 the data items.
-// The station sets it up before its reading thread starts, and that thread makes every later
+// The station sets it up before its link (LinkPLC) starts, and the link's thread makes every later
 // call; each call holds the lock, so any caller's calls stay whole.
 class ClienteOPC
 {

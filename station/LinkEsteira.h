@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QString>
 
-// A conveyor's link as the reading thread sees it: it lives on the UI thread, queues each framed
+// A line's link as the reading thread sees it: it lives on the UI thread, queues each framed
 // message with the connection it came from on a queue of its own (the texts of a link that is
-// gone go with it), answers a message on that connection, and tells each
-// loss and each return once. One implementation per transport: ServidorTorfresma (the conveyor
-// connects to the station), ClienteAplipack (the station connects to the applicator).
+// gone go with it), answers a message on that connection, and tells each loss and each return
+// once. One implementation per transport: ServidorTorfresma (the conveyor connects to the
+// station), ClienteAplipack (the station connects to the applicator), LinkPLC (the PLC, polled on
+// a thread of its own), LinkLeitorSerial (the serial bar-code reader; its scale is weighed by the
+// reading thread inside each box's window).
 class LinkEsteira : public QObject
 {
     Q_OBJECT

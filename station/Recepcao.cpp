@@ -6,9 +6,9 @@
 
 #include <QLineEdit>
 
-void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QByteArray& Str)
+void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QString& texto)
 {
-    emit leitorRecebido(Trim(DeWindows1252(Str)));
+    emit leitorRecebido(texto);
 }
 
 void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QByteArray& Str)

@@ -79,11 +79,10 @@ TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
     }
 
     CriarConsultas();
-    if (vEsteira != TipoEsteira::Asuan) {
+    if (vEsteira != TipoEsteira::Asuan)
         VerificarPerifericos();
-    } else {
-        PrepararPLC();
-    }
+    else
+        CriarLinkEsteira();
 }
 
 TThreadLeitura::~TThreadLeitura()
@@ -137,20 +136,21 @@ void TThreadLeitura::FalhaInicio(const QString& texto)
 
 void TThreadLeitura::LimparDadosCiclo()
 {
-    vRetornoComPortLeitor.Clear();
+    // A reader's text counts for the box in front of it: one read before this turn is gone.
+    if (vEsteira == TipoEsteira::LeitorSerial && linkEsteira)
+        linkEsteira->Recebido().Clear();
     vRetornoComPortBalanca.Clear();
     ciclo.Limpar();
 }
 
 void TThreadLeitura::TerminateRequested()
 {
-    vRetornoComPortLeitor.WakeWaiters();
     if (linkEsteira)
         linkEsteira->Recebido().WakeWaiters();
     {
-        std::lock_guard<std::mutex> lock(esperaPLC);
+        std::lock_guard<std::mutex> lock(esperaPausa);
     }
-    acordarPLC.notify_all();
+    acordarPausa.notify_all();
 }
 
 const ServidorTorfresma* TThreadLeitura::ServidorAutomatizacao() const
@@ -176,10 +176,22 @@ void TThreadLeitura::InterromperEsperas()
         etiquetaEmCurso->Interromper();
 }
 
-QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
+std::optional<ReceiveQueue::Received> TThreadLeitura::TomarMensagem()
 {
     for (;;) {
-        const auto valor = recebido.TakeReceived([this] { return Terminated(); });
+        aguardandoMensagem = true;
+        auto valor = linkEsteira->Recebido().TakeReceived([this] { return Terminated() || eventoPendente; });
+        aguardandoMensagem = false;
+        if (valor || Terminated())
+            return valor;
+        TratarEventosLigacao();
+    }
+}
+
+QString TThreadLeitura::AguardarMensagemEsteira()
+{
+    for (;;) {
+        const auto valor = TomarMensagem();
         if (!valor)
             return {};
         origemMensagem = valor->origin;
@@ -192,6 +204,11 @@ QString TThreadLeitura::AguardarMensagemEsteira(ReceiveQueue& recebido)
             if (vEsteira == TipoEsteira::Torfresma && !resposta.isEmpty()) {
                 qCInfo(lcCycle) << "the conveyor sent its last text again; its reply again:" << resposta;
                 ResponderEsteira(resposta);
+            } else if (vEsteira == TipoEsteira::Asuan) {
+                // The ready item flickered, or the PLC missed the handshake: no new box.
+                qCInfo(lcCycle).noquote()
+                    << "the PLC presented its last box again; taken and answered as before:" << texto;
+                PedirCaixaPLC();
             }
             continue;
         }
@@ -210,12 +227,15 @@ void TThreadLeitura::EsquecerMensagem()
 QString TThreadLeitura::LerDadosCaixa()
 {
     ciclo.vERRO.clear();
-    if (vEsteira == TipoEsteira::Torfresma)
-        return AguardarMensagemEsteira(linkEsteira->Recebido());
-    if (vEsteira == TipoEsteira::Asuan)
-        return LerDadosPLC();
-    if (vEsteira == TipoEsteira::Aplipack)
+    switch (vEsteira) {
+    case TipoEsteira::Torfresma:
+    case TipoEsteira::Asuan:
+        return AguardarMensagemEsteira();
+    case TipoEsteira::Aplipack:
         return LerAplipack();
+    case TipoEsteira::LeitorSerial:
+        break;
+    }
     return LerLeitorEBalanca();
 }
 
@@ -480,7 +500,6 @@ void TThreadLeitura::FimPorExcecao()
 void TThreadLeitura::Finalizar()
 {
     pesagemAtiva = false;
-    EncerrarPLC();
     try {
         Synchronize([this] { FecharDispositivos(); });
     } catch (const std::exception& e) {
@@ -507,7 +526,6 @@ void TThreadLeitura::ResponderEsteira(const QString& texto)
 
 void TThreadLeitura::FecharDispositivos()
 {
-    FecharPorta(ComPortLeitor.get());
     FecharPorta(ComPortBalanca);
     FecharPorta(ssClientBalanca.get());
     if (linkEsteira)
@@ -523,9 +541,7 @@ void TThreadLeitura::DesconectarThread()
 void TThreadLeitura::Aguardando()
 {
     if (vEsteira == TipoEsteira::Asuan) {
-        // A stopping station asks for no box; its end lowers the item.
-        if (!Terminated())
-            EscreverItemPronto(QStringLiteral("1"));
+        PedirCaixaPLC();
         return;
     }
     const QString aguardando = vEsteira == TipoEsteira::Aplipack

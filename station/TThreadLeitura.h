@@ -4,7 +4,6 @@
 #include "devices/RotinasParametrizacao.h"
 #include "devices/U_RotinaBalanca.h"
 #include "runtime/TThread.h"
-#include "station/ClienteOPC.h"
 #include "station/EtiquetaCaixa.h"
 #include "station/LinkSettings.h"
 #include "station/ReceiveCell.h"
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,7 +66,7 @@ public:
     static void SetFabricaLinkEsteira(FabricaLinkEsteira fabrica);
 
     void LimparDadosCiclo();
-    // Releases the devices (UI thread); the PLC is released by the thread's end, on its thread.
+    // Releases the devices and the line's link (UI thread).
     void DesconectarThread();
     // A stop that waits for nothing: the turn's waits for database locks and the label job's for
     // its printer give up (what answers still goes through); with Terminate.
@@ -74,21 +74,20 @@ public:
     // Drops the texts still queued on the line's link and the network scale's; how many there were.
     qsizetype DescartarMensagens();
 
-    // What the devices delivered: the reader's and the serial scale's last texts, the network
-    // scale's pieces in order (as far as its frame reassembly can use them).
-    const ReceiveCell& RetornoLeitor() const { return vRetornoComPortLeitor; }
+    // The network scale's pieces in order, as received (its frame reassembly takes them).
     const ReceiveQueue& RetornoBalancaRede() const { return vRetornossClientBalanca; }
 
     void SetUtilizaRendimento(const QVariant& valor) { ciclo.utiliza_rendimento = valor; }
     void SetIdioma(double valor) { ciclo.idioma = valor; }
 
     TipoEsteira Esteira() const { return vEsteira; }
+    // The thread waits for the link's next message.
+    bool AguardandoMensagem() const { return aguardandoMensagem; }
     // The PLC link is down and being tried again.
-    bool EmQuedaPLC() const { return quedaPLC.EmQueda(); }
+    bool EmQuedaPLC() const;
     const LinkEsteira* Link() const { return linkEsteira.get(); }
     const ServidorTorfresma* ServidorAutomatizacao() const;
     const ClienteAplipack* ClienteAutomatizacao() const;
-    const TComPort* PortaLeitor() const { return ComPortLeitor.get(); }
     const TComPort* PortaBalanca() const { return ComPortBalanca; }
 
 protected:
@@ -100,8 +99,8 @@ private:
 
     // Devices of the station (UI thread, from the constructor).
     void VerificarPerifericos();
-    // The conveyor's link of a Torfresma or Aplipack line, opened; false for another kind.
-    bool CriarLinkEsteira();
+    // The line's link, made for its kind: opened, except the serial reader's (SetarConfiguracaoLeitor).
+    void CriarLinkEsteira();
     std::unique_ptr<LinkEsteira> IniciarServidorTorfresma(const QString& host, int porta);
     std::unique_ptr<LinkEsteira> IniciarClienteAplipack();
     void AbortarInicio(const QString& aviso);
@@ -120,20 +119,21 @@ private:
     QString LeituraGenerica(const QString& vString);
     void LimparBuffersPortas();
     QString LerAplipack();
-    // The "Asuan" PLC: library, tag names, connection and items; a failure is a FalhaInicio.
-    void PrepararPLC();
-    // One pass over the PLC's ready item; waits a scan period when no box is ready. A failed
-    // read is an outage: logged once, shown, and the link tried again until the PLC answers.
-    // The box last consumed (vControleValor), presented again, is answered without a turn.
-    QString LerDadosPLC();
-    bool ReconectarPLC();
-    void IniciarQuedaPLC(const QString& erro);
-    void EncerrarQuedaPLC();
+    // The "Asuan" PLC's link: library, tag names, connection and items; a failure is a FalhaInicio.
+    std::unique_ptr<LinkEsteira> IniciarPLC();
+    // The PLC's outages as its link tells them (its thread), and as the cycle log records them
+    // (this thread, between messages).
+    struct EventoLigacao
+    {
+        bool perda = false;
+        QString motivo;
+    };
+    void AnotarEventoLigacao(EventoLigacao evento);
+    void TratarEventosLigacao();
+    // The station takes the next box of the PLC.
+    void PedirCaixaPLC();
     // Sleeps, woken by Terminate.
     void Pausar(std::chrono::milliseconds espera);
-    void EscreverItemPronto(const QString& valor);
-    // Lowers the write item and disconnects; the thread's last PLC call.
-    void EncerrarPLC();
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
     // A configuration error of the start: logged, and the station stays stopped.
@@ -141,8 +141,12 @@ private:
 
     QString LerDadosCaixa();
     // The next conveyor text in order. One equal to the last consumed (vControleValor) is no new box:
-    // a Torfresma conveyor that sends it again did not hear its reply, and gets that reply again.
-    QString AguardarMensagemEsteira(ReceiveQueue& recebido);
+    // a Torfresma conveyor that sends it again did not hear its reply, and gets that reply again; a
+    // PLC that presents it again is asked for the next box again.
+    QString AguardarMensagemEsteira();
+    // The link's next message, waiting for it; nothing once the thread is told to stop. The link's
+    // outages told meanwhile are logged on the way.
+    std::optional<ReceiveQueue::Received> TomarMensagem();
     // The turn's text was not worked through (an outage or a stop cut it short): the same text
     // sent again is a new turn.
     void EsquecerMensagem();
@@ -188,15 +192,12 @@ private:
     TF_ProducaoAutomatizada& tela;
     QLineEdit* FEdit;
 
-    // The conveyor's link (Torfresma, Aplipack), made for the line's kind by CriarLinkEsteira.
+    // The line's link (Torfresma, Aplipack, PLC, serial reader), made for its kind by CriarLinkEsteira;
+    // the thread takes every box's message from its queue.
     std::unique_ptr<LinkEsteira> linkEsteira;
-    ReceiveCell vRetornoComPortLeitor;
     ReceiveCell vRetornoComPortBalanca;
     ReceiveQueue vRetornossClientBalanca{1024};
-    std::unique_ptr<TComPort> ComPortLeitor;
-    std::unique_ptr<TComDataPacket> DataPacketLeitor;
-    std::unique_ptr<BarcodeFramer> leiturasLeitor; // the reader's packets as bar codes and noise
-    TComPort* ComPortBalanca = nullptr;            // the default scale's device in FListaDeBalanca
+    TComPort* ComPortBalanca = nullptr; // the default scale's device in FListaDeBalanca
     std::unique_ptr<TComDataPacket> DataPacketBalanca;
     std::unique_ptr<TClientSocket> ssClientBalanca;
     // One device per scale port key of the station, in the order of Q_ListaBalanca; an item that
@@ -210,12 +211,11 @@ private:
     int vLimite = 0;
     TLinkSettings ligacoes; // read on the UI thread at construction
 
-    std::unique_ptr<ClienteOPC> opc;
-    QString TagServer, TagIdent, TagRead, TagWrite;
-    int QtdeTagLeitura = 0;
-    std::mutex esperaPLC;
-    std::condition_variable acordarPLC;
-    TQuedaLigacao quedaPLC;
+    std::mutex esperaPausa;
+    std::condition_variable acordarPausa;
+    std::mutex eventosMutex;
+    std::vector<EventoLigacao> eventosLigacao;
+    std::atomic<bool> eventoPendente{false};
     TQuedaLigacao quedaBanco;
     QString erroQuedaBanco;
     bool ultimaEtiquetaFalhou = false; // the last box label did not reach its printer
@@ -253,6 +253,7 @@ private:
     double idProcessoAtual = 0;
     TEstacaoEtiqueta estacaoEtiqueta; // read on the UI thread at construction
     std::atomic<bool> pesagemAtiva{false};
+    std::atomic<bool> aguardandoMensagem{false};
 
     TDadosCiclo ciclo;
 

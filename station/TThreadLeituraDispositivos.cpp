@@ -12,6 +12,7 @@
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
 #include "station/ErrosEstacao.h"
+#include "station/LinkLeitorSerial.h"
 #include "station/ReceiveQueue.h"
 #include "station/ServidorTorfresma.h"
 #include "station/SocketMessageReader.h"
@@ -119,20 +120,10 @@ void TThreadLeitura::VerificarPerifericos()
         !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
         vEsteira = TipoEsteira::Aplipack;
 
-    if (CriarLinkEsteira())
+    CriarLinkEsteira();
+    // Only the serial reader's line weighs the box itself.
+    if (vEsteira != TipoEsteira::LeitorSerial)
         return;
-
-    ComPortLeitor = std::make_unique<TComPort>();
-    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
-    DataPacketLeitor = std::make_unique<TComDataPacket>();
-    leiturasLeitor = std::make_unique<BarcodeFramer>(ligacoes.messageQuietMs);
-    QObject::connect(DataPacketLeitor.get(), &TComDataPacket::Packet, leiturasLeitor.get(),
-                     &BarcodeFramer::Receber);
-    QObject::connect(
-        leiturasLeitor.get(), &BarcodeFramer::leitura, leiturasLeitor.get(),
-        [this](const QByteArray& pacote) { vRetornoComPortLeitor.SetValue(Trim(DeWindows1252(pacote))); });
-    QObject::connect(leiturasLeitor.get(), &BarcodeFramer::leitura, &tela,
-                     &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
 
     const QString estacao = RetornaNomeEstacao();
     Q_Balanca = ConsultasEstacao::NovaConsulta(SqlBalanca());
@@ -184,27 +175,34 @@ void TThreadLeitura::SetFabricaLinkEsteira(FabricaLinkEsteira fabrica)
     fabricaLinkEsteira = std::move(fabrica);
 }
 
-bool TThreadLeitura::CriarLinkEsteira()
+void TThreadLeitura::CriarLinkEsteira()
 {
-    if ((vEsteira == TipoEsteira::Torfresma || vEsteira == TipoEsteira::Aplipack) && fabricaLinkEsteira) {
+    if (fabricaLinkEsteira) {
         linkEsteira = fabricaLinkEsteira(vEsteira);
         if (linkEsteira)
-            return true;
+            return;
     }
     switch (vEsteira) {
     case TipoEsteira::Torfresma:
         linkEsteira = IniciarServidorTorfresma(
             Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString(),
             Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger());
-        return true;
+        return;
     case TipoEsteira::Aplipack:
         linkEsteira = IniciarClienteAplipack();
-        return true;
+        return;
     case TipoEsteira::Asuan:
-    case TipoEsteira::LeitorSerial:
-        break;
+        linkEsteira = IniciarPLC();
+        return;
+    case TipoEsteira::LeitorSerial: {
+        // Opened with the station's parameters, once they are read (SetarConfiguracaoLeitor).
+        auto leitor = std::make_unique<LinkLeitorSerial>(ligacoes.messageQuietMs);
+        QObject::connect(leitor.get(), &LinkEsteira::textoRecebido, &tela,
+                         &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+        linkEsteira = std::move(leitor);
+        return;
     }
-    return false;
+    }
 }
 
 std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QString& host, int porta)
@@ -304,10 +302,13 @@ TComPort* TThreadLeitura::RetornaBalancaLista(int indice) const
 
 void TThreadLeitura::SetarConfiguracaoLeitor()
 {
-    AbrirPortaLeitor(ComPortLeitor.get(), DataPacketLeitor.get(), parametroPeriferico);
+    auto* leitor = qobject_cast<LinkLeitorSerial*>(linkEsteira.get());
+    if (!leitor)
+        return;
+    leitor->Abrir(parametroPeriferico);
     // A reader unplugged and plugged back is opened again by its port.
-    MostrarQuedas(ComPortLeitor.get(), &TComPort::lost, &TComPort::restored, tela,
-                  QStringLiteral("o leitor ") + ComPortLeitor->Port);
+    MostrarQuedas(leitor, &LinkEsteira::perdida, &LinkEsteira::restabelecida, tela,
+                  QStringLiteral("o leitor ") + leitor->Porta()->Port);
 }
 
 void TThreadLeitura::SetarConfiguracaoBalancaGenerica()
@@ -357,11 +358,13 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
 
 QString TThreadLeitura::LerLeitorEBalanca()
 {
-    const auto lido = vRetornoComPortLeitor.WaitUntil(
-        [](const QString& texto) { return !Trim(texto).isEmpty(); }, [this] { return Terminated(); });
-    if (!lido)
-        return {};
-    const QString leitura = Trim(*lido);
+    QString leitura;
+    while (leitura.isEmpty()) {
+        const auto lido = TomarMensagem();
+        if (!lido)
+            return {};
+        leitura = Trim(lido->text);
+    }
 
     QString resultado = leitura;
     if (leitura.length() != 25) {
@@ -485,7 +488,8 @@ QString TThreadLeitura::LeituraGenerica(const QString& vString)
 void TThreadLeitura::LimparBuffersPortas()
 {
     Synchronize([this] {
-        for (TComPort* porta : {ComPortLeitor.get(), ComPortBalanca}) {
+        auto* leitor = qobject_cast<LinkLeitorSerial*>(linkEsteira.get());
+        for (TComPort* porta : {leitor ? leitor->Porta() : nullptr, ComPortBalanca}) {
             if (porta && porta->Connected())
                 porta->ClearBuffer(true, true);
         }
@@ -494,7 +498,7 @@ void TThreadLeitura::LimparBuffersPortas()
 
 QString TThreadLeitura::LerAplipack()
 {
-    const QString valor = AguardarMensagemEsteira(linkEsteira->Recebido());
+    const QString valor = AguardarMensagemEsteira();
     if (valor.isEmpty())
         return {};
     // "NO LEIDO" is an error turn even while stopping; anything else is dropped then.

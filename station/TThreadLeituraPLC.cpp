@@ -1,23 +1,20 @@
-// The reading thread's link to the "Asuan" conveyor PLC.
+// The reading thread's link to the "Asuan" conveyor PLC: its set-up, and its outages as the cycle
+// log tells them.
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
-#include "dialogs/MessagePresenter.h"
+#include "station/ClienteOPC.h"
 #include "station/ErrosEstacao.h"
+#include "station/LinkPLC.h"
 #include "station/LogCiclo.h"
 #include "station/TThreadLeitura.h"
 #include "station/U_ProducaoAutomatizada.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QLoggingCategory>
-#include <chrono>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCycle)
 
 namespace {
-
-// The PLC is asked again after this pause when no box is ready (its scan period).
-constexpr std::chrono::milliseconds PeriodoLeituraPLC{50};
 
 // The library's folder: the connection parameter "OPC LIBRARY FOLDER", else the host's folder.
 QString PastaBibliotecaOPC(const QString& baseDados)
@@ -29,10 +26,10 @@ QString PastaBibliotecaOPC(const QString& baseDados)
 
 } // namespace
 
-void TThreadLeitura::PrepararPLC()
+std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarPLC()
 {
-    QtdeTagLeitura = ClienteOPC::QtdeTagLeitura;
-    opc = std::make_unique<ClienteOPC>();
+    auto opc = std::make_unique<ClienteOPC>();
+    LinkPLC::Tags tags;
     try {
         opc->CarregarBiblioteca(PastaBibliotecaOPC(Q_Aux->DatabaseName()));
         TQuery& plc = tela.Q_ParametrosPLC;
@@ -40,116 +37,90 @@ void TThreadLeitura::PrepararPLC()
         plc.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
         plc.ParamByName(QStringLiteral("estacao")).AsString(estacaoEtiqueta.nomeTerminal);
         plc.Open();
-        TagServer = plc.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
-        TagIdent = plc.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
-        TagRead = plc.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).AsString();
-        TagWrite = plc.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
+        tags.servidor = plc.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
+        tags.identificador = plc.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
+        tags.leitura = plc.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).AsString();
+        tags.escrita = plc.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
     } catch (const std::exception& e) {
         qCWarning(lcCycle) << "PLC set-up failed:" << e.what();
         FalhaInicio(ErrosEstacao::ERROR_9994);
     }
 
     try {
-        opc->ConectarServidorOPC(TagServer);
+        opc->ConectarServidorOPC(tags.servidor);
     } catch (const ErroOPC& e) {
         Advertir(e.Message());
         FalhaInicio(e.Message());
     }
 
     try {
-        opc->MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
+        opc->MontarEstruturaLeitura(tags.escrita, tags.identificador, tags.leitura);
     } catch (const ErroOPC& e) {
         FalhaInicio(e.Message());
     }
+
+    auto link = std::make_unique<LinkPLC>(std::move(opc), std::move(tags));
+    // Told on the link's thread; the cycle log is written by this thread's own connection.
+    QObject::connect(
+        link.get(), &LinkEsteira::perdida, link.get(),
+        [this](const QString& erro) {
+            AnotarEventoLigacao({true, erro});
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        link.get(), &LinkEsteira::restabelecida, link.get(),
+        [this] {
+            AnotarEventoLigacao({false, {}});
+        },
+        Qt::DirectConnection);
+    return link;
 }
 
-QString TThreadLeitura::LerDadosPLC()
+bool TThreadLeitura::EmQuedaPLC() const
 {
-    if (quedaPLC.EmQueda() && !ReconectarPLC()) {
-        Pausar(quedaPLC.ProximaEspera());
-        return {};
-    }
-    QString leitura;
-    try {
-        leitura = opc->LerIdentificacaoCaixa();
-    } catch (const ErroOPC& e) {
-        IniciarQuedaPLC(e.Message());
-        Pausar(quedaPLC.ProximaEspera());
-        return {};
-    }
-    if (quedaPLC.RegistrarRetorno())
-        EncerrarQuedaPLC();
-    if (leitura.isEmpty()) {
-        Pausar(PeriodoLeituraPLC);
-        return {};
-    }
-    // Taken at once, so that the PLC lowers its ready item before it is read again.
-    EscreverItemPronto(QStringLiteral("0"));
-    // Only this thread writes vControleValor. A ready item raised again over the box last worked
-    // through (it flickers, or the PLC missed the handshake) is no new box: it gets its turn's
-    // handshake again.
-    if (leitura == tela.vControleValor.Value()) {
-        qCInfo(lcCycle).noquote() << "the PLC presented its last box again; taken and answered as before:"
-                                  << leitura;
-        Aguardando();
-        Pausar(PeriodoLeituraPLC);
-        return {};
-    }
-    tela.vControleValor.SetValue(leitura);
-    tela.vRespostaControle.Clear();
-    return leitura;
+    const auto* plc = qobject_cast<const LinkPLC*>(linkEsteira.get());
+    return plc && plc->EmQueda();
 }
 
-bool TThreadLeitura::ReconectarPLC()
+void TThreadLeitura::AnotarEventoLigacao(EventoLigacao evento)
 {
-    try {
-        // The old connection's link is gone with the PLC: a new connection and new items.
-        opc->DesconectarOPC();
-        opc->ConectarServidorOPC(TagServer);
-        opc->MontarEstruturaLeitura(TagWrite, TagIdent, TagRead);
-        return true;
-    } catch (const ErroOPC&) {
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(eventosMutex);
+        eventosLigacao.push_back(std::move(evento));
+        eventoPendente = true;
     }
+    linkEsteira->Recebido().WakeWaiters();
 }
 
-void TThreadLeitura::IniciarQuedaPLC(const QString& erro)
+void TThreadLeitura::TratarEventosLigacao()
 {
-    if (!quedaPLC.RegistrarFalha())
-        return;
-    qCWarning(lcCycle) << "PLC outage:" << erro;
-    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, erro));
-    MostrarStatus(QStringLiteral("Sem comunicação com o PLC - Reconectando..."));
-    ExecutaBotaoAtualizar();
-}
-
-void TThreadLeitura::EncerrarQuedaPLC()
-{
-    qCInfo(lcCycle) << "PLC outage ended";
-    GravarLog(LogCiclo::RetornoPLC(idLinhaSelecionada));
-    MostrarStatus(QStringLiteral("Aguardando a pesagem..."));
-    ExecutaBotaoAtualizar();
-    // A PLC that restarted lost the station's ready state.
-    Aguardando();
+    std::vector<EventoLigacao> eventos;
+    {
+        std::lock_guard<std::mutex> lock(eventosMutex);
+        eventos.swap(eventosLigacao);
+        eventoPendente = false;
+    }
+    for (const EventoLigacao& evento : eventos) {
+        if (evento.perda) {
+            GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, evento.motivo));
+            MostrarStatus(QStringLiteral("Sem comunicação com o PLC - Reconectando..."));
+        } else {
+            GravarLog(LogCiclo::RetornoPLC(idLinhaSelecionada));
+            MostrarStatus(QStringLiteral("Aguardando a pesagem..."));
+        }
+        ExecutaBotaoAtualizar();
+    }
 }
 
 void TThreadLeitura::Pausar(std::chrono::milliseconds espera)
 {
-    std::unique_lock<std::mutex> lock(esperaPLC);
-    acordarPLC.wait_for(lock, espera, [this] { return Terminated(); });
+    std::unique_lock<std::mutex> lock(esperaPausa);
+    acordarPausa.wait_for(lock, espera, [this] { return Terminated(); });
 }
 
-void TThreadLeitura::EscreverItemPronto(const QString& valor)
+void TThreadLeitura::PedirCaixaPLC()
 {
-    if (opc && opc->Conectado() && !opc->EscreverItemOPC(TagWrite, ClienteOPC::ItemEscrita, valor))
-        qCWarning(lcCycle) << "PLC write item refused" << valor;
-}
-
-void TThreadLeitura::EncerrarPLC()
-{
-    if (!opc || !opc->Conectado())
-        return;
-    // The PLC is told first that the station no longer takes boxes.
-    EscreverItemPronto(QStringLiteral("0"));
-    opc->DesconectarOPC();
+    // A stopping station asks for no box; the link's end lowers the item.
+    if (auto* plc = qobject_cast<LinkPLC*>(linkEsteira.get()); plc && !Terminated())
+        plc->PedirCaixa();
 }

@@ -76,11 +76,9 @@ public:
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
 
-    // Receive handlers of the devices: a serial packet replaces its cell's text, a network scale's
-    // piece is queued.
-    void DataPacketLeitorPacket(const QByteArray& Str);
+    // What the devices received, as the thread got it, told to the screen's listeners.
+    void DataPacketLeitorPacket(const QString& texto);
     void DataPacketBalancaPacket(const QByteArray& Str);
-    // The conveyor links store what they receive themselves; these tell the screen's listeners.
     void ssClientAutomatizacaoRead(const QString& texto);
     void ssServerAutomatizacaoClientRead(const QString& texto);
     // A conveyor or scale link lost, back, or a peer refused: shown in the status text.

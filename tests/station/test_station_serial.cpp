@@ -60,12 +60,11 @@ protected:
     }
 
     // Reads a bar code (ended by CR, the reader's stop string) once the station waits for one (a
-    // turn starts by clearing the reader's text), and waits until the station has it.
+    // turn starts by dropping what the reader read before), and waits until the station has it.
     void lerCodigo(const QString& codigo)
     {
-        ASSERT_TRUE(aguardar(
-            [&] { return tela->ThreadAtual() && tela->ThreadAtual()->RetornoLeitor().Value().isEmpty(); },
-            3000));
+        ASSERT_TRUE(
+            aguardar([&] { return tela->ThreadAtual() && tela->ThreadAtual()->AguardandoMensagem(); }, 3000));
         bool recebido = false;
         const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::leitorRecebido,
                                               tela.data(), [&recebido](const QString&) { recebido = true; });
@@ -74,12 +73,12 @@ protected:
         QObject::disconnect(ligacao);
     }
 
-    // The turn before has ended and the next waits for the reader (it cleared the reader's text).
+    // The turn before has ended and the next waits for the reader.
     void aguardarVezDoLeitor()
     {
         ASSERT_TRUE(aguardar(
             [&] {
-                return tela->ThreadAtual() && tela->ThreadAtual()->RetornoLeitor().Value().isEmpty() &&
+                return tela->ThreadAtual() && tela->ThreadAtual()->AguardandoMensagem() &&
                        tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
             },
             3000));
