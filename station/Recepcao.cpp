@@ -2,6 +2,7 @@
 // as the thread got it.
 #include "runtime/DelphiStrings.h"
 #include "runtime/Windows1252.h"
+#include "station/LinhaStatus.h"
 #include "station/U_ProducaoAutomatizada.h"
 
 #include <QLineEdit>
@@ -28,5 +29,5 @@ void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& tex
 
 void TF_ProducaoAutomatizada::MostrarEstadoLigacao(const QString& texto)
 {
-    edtprogresso->setText(texto);
+    linhaStatus->Definir(texto);
 }

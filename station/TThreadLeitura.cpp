@@ -20,6 +20,7 @@
 #include "station/ConsultasEstacaoProduto.h"
 #include "station/ErrosEstacao.h"
 #include "station/Identificacao.h"
+#include "station/LinhaStatus.h"
 #include "station/LogCiclo.h"
 #include "station/LoteSeparacao.h"
 #include "station/Pecas.h"
@@ -52,8 +53,8 @@ std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
 
 } // namespace
 
-TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit)
-    : TThread(true), tela(tela), FEdit(AEdit)
+TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, LinhaStatus* status)
+    : TThread(true), tela(tela), linhaStatus(status)
 {
     SetFreeOnTerminate(false);
     OnTerminate = [&tela](TThread* thread) { tela.ExecutarDepoisThread(thread); };
@@ -119,7 +120,7 @@ void TThreadLeitura::CriarConsultas()
 
 void TThreadLeitura::LiberarReferencias()
 {
-    FEdit = nullptr;
+    linhaStatus = nullptr;
 }
 
 void TThreadLeitura::FalhaInicio(const QString& texto)
@@ -563,11 +564,8 @@ void TThreadLeitura::Sincronizar()
 
 void TThreadLeitura::MostrarStatus(const QString& texto)
 {
-    QLineEdit* edit = FEdit;
-    Queue([edit, texto] {
-        if (edit)
-            edit->setText(texto);
-    });
+    if (linhaStatus)
+        linhaStatus->Pedir(texto);
 }
 
 void TThreadLeitura::ExecutaBotaoAtualizar()

@@ -25,7 +25,7 @@
 class BarcodeFramer;
 class ClienteAplipack;
 class LinkEsteira;
-class QLineEdit;
+class LinhaStatus;
 class ServidorTorfresma;
 class TConclusaoEtiqueta;
 class TF_ProducaoAutomatizada;
@@ -48,7 +48,7 @@ class TThreadLeitura final : public TThread
     Q_OBJECT
 
 public:
-    TThreadLeitura(TF_ProducaoAutomatizada& tela, QLineEdit* AEdit);
+    TThreadLeitura(TF_ProducaoAutomatizada& tela, LinhaStatus* status);
     ~TThreadLeitura() override;
 
     // How the thread waits for its label jobs: woken by the job's completion (the default), or
@@ -185,12 +185,12 @@ private:
 
     void Aguardando();
     void Sincronizar();
-    // The status text, queued to the UI thread.
+    // The status text, shown by the status line on the UI thread (the newest, at most 10 times a second).
     void MostrarStatus(const QString& texto);
     void ExecutaBotaoAtualizar();
 
     TF_ProducaoAutomatizada& tela;
-    QLineEdit* FEdit;
+    LinhaStatus* linhaStatus;
 
     // The line's link (Torfresma, Aplipack, PLC, serial reader), made for its kind by CriarLinkEsteira;
     // the thread takes every box's message from its queue.

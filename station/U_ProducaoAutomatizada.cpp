@@ -5,6 +5,7 @@
 #include "dialogs/MessagePresenter.h"
 #include "labels/TEstadoEtiqueta.h"
 #include "station/ConsultasEstacao.h"
+#include "station/LinhaStatus.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
 #include "station/TipoEsteira.h"
@@ -169,6 +170,7 @@ void TF_ProducaoAutomatizada::montarTela()
     selecao->addWidget(pnInicio);
     edtprogresso = new QLineEdit(Parado, Panel1);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
+    linhaStatus = new LinhaStatus(edtprogresso, this);
     edtprogresso->setReadOnly(true);
     QFont fonteProgresso = edtprogresso->font();
     fonteProgresso.setPixelSize(32);
@@ -327,7 +329,7 @@ void TF_ProducaoAutomatizada::FormShow()
     Q_ParametrosProducao.ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(empresa);
     Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(RetornaNomeEstacao());
     Q_ParametrosProducao.Open();
-    edtprogresso->setText(QStringLiteral("Aguardando iniciar o processo..."));
+    linhaStatus->Definir(QStringLiteral("Aguardando iniciar o processo..."));
     TimerThread->stop();
     TimerThread->setInterval(intervaloRenovacao);
     codControleConexao = 10;
@@ -432,11 +434,11 @@ bool TF_ProducaoAutomatizada::criarThread()
     iniciando = true;
     try {
         aguardarThreadsEncerradas();
-        threadAtual = std::make_unique<TThreadLeitura>(*this, edtprogresso);
+        threadAtual = std::make_unique<TThreadLeitura>(*this, linhaStatus);
     } catch (const EInicioAbortado&) {
         iniciando = false;
         // The start's configuration error may have its log row.
-        edtprogresso->setText(Parado);
+        linhaStatus->Definir(Parado);
         AcrescentarLinhasLog();
         return false;
     } catch (...) {
@@ -457,7 +459,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
             show();
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        edtprogresso->setText(QStringLiteral("Aguardando a pesagem..."));
+        linhaStatus->Definir(QStringLiteral("Aguardando a pesagem..."));
         btnInicio->setText(CaptionParar);
         pintarPainel(pnInicio, QColor(CorVermelha, 0, 0));
         TimerThread->start(intervaloRenovacao);
@@ -477,7 +479,7 @@ void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
         setWindowFlag(Qt::WindowCloseButtonHint, true);
         if (visivel)
             show();
-        edtprogresso->setText(Parado);
+        linhaStatus->Definir(Parado);
         btnInicio->setText(CaptionIniciar);
         pintarPainel(pnInicio, Verde);
         TimerThread->stop();
@@ -588,14 +590,17 @@ TF_ProducaoAutomatizada::FiltroLog TF_ProducaoAutomatizada::filtroLogAtual()
 
 void TF_ProducaoAutomatizada::edtprogressoChange()
 {
+    const QColor cor = edtprogresso->text() == Parado ? Qt::red : Qt::black;
     QPalette paleta = edtprogresso->palette();
-    paleta.setColor(QPalette::Text, edtprogresso->text() == Parado ? Qt::red : Qt::black);
+    if (paleta.color(QPalette::Text) == cor)
+        return;
+    paleta.setColor(QPalette::Text, cor);
     edtprogresso->setPalette(paleta);
 }
 
 void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThread* thread)
 {
-    edtprogresso->setText(Parado);
+    linhaStatus->Definir(Parado);
     if (threadAtual && threadAtual.get() == thread)
         threadsEncerradas.push_back(std::move(threadAtual));
     if (vErroThread)

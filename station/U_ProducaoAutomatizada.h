@@ -18,6 +18,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
+class LinhaStatus;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -114,6 +115,7 @@ public:
     QLabel* Label3;
     QLineEdit* edtestacao;
     QLineEdit* edtprogresso;
+    LinhaStatus* linhaStatus; // edtprogresso as the threads and the screen change it
     QFrame* pnInicio;
     QPushButton* btnInicio;
     QPushButton* Button1;

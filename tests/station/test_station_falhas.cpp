@@ -5,6 +5,7 @@
 #include "erp/DevelopmentFaults.h"
 #include "erp/Session.h"
 #include "runtime/Windows1252.h"
+#include "station/LinhaStatus.h"
 #include "station/ErrosEstacao.h"
 
 #include <QCheckBox>
@@ -105,10 +106,10 @@ protected:
         ASSERT_TRUE(esteira.waitForConnected(5000)) << esteira.errorString().toStdString();
     }
 
-    // Counts the times a thread shows that it waits: at its start and after each turn.
+    // Counts the times a thread tells that it waits: at its start and after each turn.
     void contarEsperas()
     {
-        contagem = QObject::connect(tela->edtprogresso, &QLineEdit::textChanged, tela.data(),
+        contagem = QObject::connect(tela->linhaStatus, &LinhaStatus::pedido, tela.data(),
                                     [this](const QString& texto) {
                                         esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
                                         leituras += texto == QStringLiteral("Lendo Peso...");
