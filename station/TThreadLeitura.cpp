@@ -90,6 +90,9 @@ TThreadLeitura::~TThreadLeitura()
 {
     Terminate();
     WaitFor();
+    // The PLC link's thread tells this object its outages: it ends before any member does.
+    if (linkEsteira)
+        linkEsteira->Fechar();
 }
 
 void TThreadLeitura::CriarConsultas()

@@ -128,7 +128,8 @@ private:
         bool perda = false;
         QString motivo;
     };
-    void AnotarEventoLigacao(EventoLigacao evento);
+    // Wakes the thread where it waits for the link's queue.
+    void AnotarEventoLigacao(ReceiveQueue& fila, EventoLigacao evento);
     void TratarEventosLigacao();
     // The station takes the next box of the PLC.
     void PedirCaixaPLC();

@@ -61,16 +61,20 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarPLC()
 
     auto link = std::make_unique<LinkPLC>(std::move(opc), std::move(tags));
     // Told on the link's thread; the cycle log is written by this thread's own connection.
+    LinkPLC* plc = link.get();
+    const auto anotar = [this, plc](EventoLigacao evento) {
+        AnotarEventoLigacao(plc->Recebido(), std::move(evento));
+    };
     QObject::connect(
-        link.get(), &LinkEsteira::perdida, link.get(),
-        [this](const QString& erro) {
-            AnotarEventoLigacao({true, erro});
+        plc, &LinkEsteira::perdida, plc,
+        [anotar](const QString& erro) {
+            anotar({true, erro});
         },
         Qt::DirectConnection);
     QObject::connect(
-        link.get(), &LinkEsteira::restabelecida, link.get(),
-        [this] {
-            AnotarEventoLigacao({false, {}});
+        plc, &LinkEsteira::restabelecida, plc,
+        [anotar] {
+            anotar({false, {}});
         },
         Qt::DirectConnection);
     return link;
@@ -82,14 +86,14 @@ bool TThreadLeitura::EmQuedaPLC() const
     return plc && plc->EmQueda();
 }
 
-void TThreadLeitura::AnotarEventoLigacao(EventoLigacao evento)
+void TThreadLeitura::AnotarEventoLigacao(ReceiveQueue& fila, EventoLigacao evento)
 {
     {
         std::lock_guard<std::mutex> lock(eventosMutex);
         eventosLigacao.push_back(std::move(evento));
         eventoPendente = true;
     }
-    linkEsteira->Recebido().WakeWaiters();
+    fila.WakeWaiters();
 }
 
 void TThreadLeitura::TratarEventosLigacao()
