@@ -53,22 +53,11 @@ ComparisonTable itemBoxesFigures(FigureTable& table, int boxes)
     const QString ms = QStringLiteral("ms");
     comparison.add({QStringLiteral("process CPU per box"), early.cpuMsPorCaixa, late.cpuMsPorCaixa, ms,
                     QStringLiteral("<= 1.3 x first"), false, 1.3, true});
-    comparison.add({QStringLiteral("message -> reply, median"),
-                    percentile(early.respostaMs, 50),
-                    percentile(late.respostaMs, 50),
-                    ms,
-                    {},
-                    false,
-                    0,
-                    false});
-    comparison.add({QStringLiteral("message -> reply, p99"),
-                    percentile(early.respostaMs, 99),
-                    percentile(late.respostaMs, 99),
-                    ms,
-                    {},
-                    false,
-                    0,
-                    false});
+    for (const double p : {50.0, 99.0})
+        comparison.add({QStringLiteral("message -> reply, %1")
+                            .arg(p == 50 ? QStringLiteral("median") : QStringLiteral("p99")),
+                        percentile(early.respostaMs, p), percentile(late.respostaMs, p), ms, QString(), false,
+                        0, false});
     comparison.note(runNote(
         QStringLiteral("first: boxes %1 to %2 of the item").arg(warmUp + 1).arg(warmUp + span), early));
     comparison.note(runNote(QStringLiteral("between"), between));
