@@ -29,10 +29,15 @@ CREATE INDEX vorma_pcp.pre_etiqueta_criacao
 CREATE INDEX vorma_pcp.pre_etiqueta_lote
     ON vorma_pcp.pre_etiqueta (id_lote_separacao) ONLINE;
 
--- The boxes of an order item (the quantity produced; the item is closed when it is reached), of an
--- order and item (the pieces balance), and a box by its number (second copy, label).
+-- The boxes of an order item, of an order and item (the pieces balance), and a box by its number
+-- (second copy, label).
 CREATE INDEX vorma_pcp.lote_entrada_item_ordem
     ON vorma_pcp.lote_entrada (id_item_tabela_pcp) ONLINE;
+-- The quantity an order item has produced, read at each box (count or weight of its produced
+-- boxes; the item is closed when it is reached): answered from the index alone, without reading
+-- the boxes' rows.
+CREATE INDEX vorma_pcp.lote_entrada_item_producao
+    ON vorma_pcp.lote_entrada (id_item_tabela_pcp, producao, id_lote_entrada, peso) ONLINE;
 CREATE INDEX vorma_pcp.lote_entrada_item
     ON vorma_pcp.lote_entrada (id_tabela_pcp, id_item_tabela_pcp) ONLINE;
 CREATE INDEX vorma_pcp.lote_entrada_numero_caixa

@@ -31,6 +31,9 @@ double ms(Relogio::duration d)
 // Ids of the bench's pre-labels, above the demo's and demo-line's.
 constexpr qint64 primeiraPreEtiqueta = 100001;
 
+// The demo's order item of product 1001 on line 1.
+constexpr int itemAberto = 1001;
+
 // The conveyor text of a box: the pre-label's bar code and the gross weight in grams.
 QString textoCaixa(const erp::FreshPreLabel& preEtiqueta)
 {
@@ -122,8 +125,9 @@ BancadaTorfresma::BancadaTorfresma(int preEtiquetas, const std::optional<erp::De
         segundosPreenchimento = std::chrono::duration<double>(Relogio::now() - inicio).count();
     }
     PlantaDemo::exec("update vorma_pcp.linha_producao set timeout_pesagem = 0 where id_linha_producao = 1");
-    PlantaDemo::exec("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 "
-                     "where id_item_tabela_pcp = 1001");
+    PlantaDemo::exec(QStringLiteral("update vorma_pcp.item_tabela_pcp set quantidade_produzir = 100000000 "
+                                    "where id_item_tabela_pcp = %1")
+                         .arg(itemAberto));
     frescas = erp::createFreshPreLabels(planta.host, 1, 1, 6, primeiraPreEtiqueta, preEtiquetas);
 }
 
@@ -143,6 +147,14 @@ std::vector<std::pair<QString, qint64>> BancadaTorfresma::linhasDasTabelas()
                            "where trunc(data_criacao) = trunc(sysdate) and id_linha_producao = 1"))
             .toLongLong());
     return linhas;
+}
+
+qint64 BancadaTorfresma::caixasDoItem()
+{
+    return PlantaDemo::valor(
+               QStringLiteral("select count(*) from vorma_pcp.lote_entrada where id_item_tabela_pcp = %1")
+                   .arg(itemAberto))
+        .toLongLong();
 }
 
 bool BancadaTorfresma::iniciar()

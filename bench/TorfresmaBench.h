@@ -49,6 +49,8 @@ public:
     QString pastaBanco() const { return planta.erp.dir(); }
     // Rows of the tables the station reads and writes most, and today's log rows of line 1.
     std::vector<std::pair<QString, qint64>> linhasDasTabelas();
+    // Box records of the order item that never closes, which every turn produces into.
+    qint64 caixasDoItem();
 
     // Opens the screen on line 1 and starts the station; false when it or its printer did not start.
     bool iniciar();

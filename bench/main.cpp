@@ -3,14 +3,16 @@
 // nothing here fails on a figure.
 //
 //   bench_station [--boxes N] [--polling-boxes N] [--idle-seconds N] [--screens-boxes N]
-//                 [--history DAYS] [--benchmark_... flags]
+//                 [--history DAYS] [--item-boxes N] [--benchmark_... flags]
 //
 // --boxes: the long run (label wait on completion); --polling-boxes: each of the two short runs
 // that set that wait beside the 100 ms polling one; --history: the long run, statements and idle
 // station on a fresh plant and on one with DAYS past days of production, side by side (instead
 // of the short runs); --screens-boxes: each of the two runs alone and beside four ERP readers and
-// one writer (0: neither).
+// one writer (0: neither); --item-boxes: instead of the station runs above, one order item of N
+// boxes, its first and last thousand side by side.
 #include "bench/Figures.h"
+#include "bench/ItemBoxesBench.h"
 #include "bench/TorfresmaBench.h"
 #include "station/TThreadLeitura.h"
 #include "tests/support/ErpScreenLoad.h"
@@ -51,6 +53,7 @@ struct Options
     int idleSeconds = 10;
     int screensBoxes = 500;
     int historyDays = -1; // none
+    int itemBoxes = 0;    // none
 };
 
 Options parse(int argc, char** argv)
@@ -67,6 +70,8 @@ Options parse(int argc, char** argv)
             options.screensBoxes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--history") == 0)
             options.historyDays = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--item-boxes") == 0)
+            options.itemBoxes = std::atoi(argv[++i]);
     }
     return options;
 }
@@ -367,7 +372,11 @@ int main(int argc, char** argv)
         if (rate != reporter.itemsPerSecond.end())
             table.add({micro.name, rate->second, micro.unit, micro.goal, true, micro.target});
     }
-    if (options.historyDays >= 0) {
+    if (options.itemBoxes > 0) {
+        const ComparisonTable item = itemBoxesFigures(table, options.itemBoxes);
+        table.print();
+        item.print();
+    } else if (options.historyDays >= 0) {
         const ComparisonTable history = historyFigures(options);
         table.print();
         history.print();

@@ -79,6 +79,12 @@ void createSessionObjects(sqlite3* db)
         exec(db, resourceText(QStringLiteral(":/erp/schema/session.sql")), QStringLiteral("session objects"));
 }
 
+// A database made before an object was added gets it here; one made since has it already.
+void upgradeSchemas(sqlite3* db)
+{
+    exec(db, resourceText(QStringLiteral(":/erp/schema/upgrades.sql")), QStringLiteral("schema upgrades"));
+}
+
 // WAL with NORMAL: a commit is written to the log before it returns, so a process that is killed
 // loses nothing it committed; only a power loss may take back the last commits, never corrupting a
 // file. FULL would wait for the disk at every commit, several times per box.
@@ -95,6 +101,7 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
     useCaseSensitiveLike(db);
     observeStatements(db);
     attachSchemas(db, dir);
+    upgradeSchemas(db);
     syncCommitsToTheLog(db);
     registerOracleFunctions(db);
     createSession(db, user, dir);
@@ -198,6 +205,8 @@ void createDatabase(const QString& dir)
     {
         RawConnection file(tmp);
         exec(file.db, resourceText(QStringLiteral(":/erp/schema/main.sql")), QStringLiteral("main"));
+        attachSchemas(file.db, dir);
+        upgradeSchemas(file.db);
     }
     if (!QFile::rename(tmp, mainFile(dir)))
         throw ErpError(QStringLiteral("Cannot create %1").arg(mainFile(dir)));

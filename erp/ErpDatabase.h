@@ -44,10 +44,11 @@ void createDatabase(const QString& dir);
 // Adds the demo plant to a database made by createDatabase.
 void loadDemoPlant(const QString& dir);
 
-// Makes an open QSQLITE connection on mainFile(dir) an ERP session: attaches the schemas,
-// sets the busy timeout, registers the Oracle built-ins and the ERP packages, and creates the
-// session state (company, package variables, user). The session user is the connection's user
-// name upper-cased, or defaultUser() when it has none. Idempotent per connection.
+// Makes an open QSQLITE connection on mainFile(dir) an ERP session: attaches the schemas, adds
+// what an older database lacks (erp/schema/upgrades.sql), sets the busy timeout, registers the
+// Oracle built-ins and the ERP packages, and creates the session state (company, package
+// variables, user). The session user is the connection's user name upper-cased, or defaultUser()
+// when it has none. Idempotent per connection.
 void setupConnection(QSqlDatabase& db);
 
 // True once setupConnection ran on this connection's handle.

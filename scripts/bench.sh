@@ -3,9 +3,10 @@
 # $BENCH_BUILD_DIR) and runs them: scale frames and template fills per second, whole station
 # turns on a fresh demo plant (throughput and latencies, with the label wait on completion and
 # polled every 100 ms), statements per box and the CPU of an idle station. Arguments go to
-# bench_station (--boxes N, --polling-boxes N, --idle-seconds N, --history DAYS,
+# bench_station (--boxes N, --polling-boxes N, --idle-seconds N, --history DAYS, --item-boxes N,
 # --benchmark_filter=...); --history compares a fresh plant with one holding DAYS days of
-# past production.
+# past production; --item-boxes runs one order item of N boxes instead and compares the CPU per
+# box of its first and last thousand.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"

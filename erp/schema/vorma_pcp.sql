@@ -342,6 +342,7 @@ CREATE TABLE lote_entrada (
 CREATE INDEX lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
 CREATE INDEX lote_entrada_item ON lote_entrada (id_tabela_pcp, id_item_tabela_pcp);
 CREATE INDEX lote_entrada_item_ordem ON lote_entrada (id_item_tabela_pcp);
+-- The produced boxes of an item, covered: lote_entrada_item_producao in upgrades.sql.
 
 -- Slaughter lots of a box and their pieces.
 CREATE TABLE lote_entrada_lote_abate (

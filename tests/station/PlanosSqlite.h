@@ -97,21 +97,35 @@ inline bool buscaPorNulos(const QString& sql, const QString& apelido, const QStr
     return false;
 }
 
-// "table: plan step" for each full read of a growing table in the statement's plan, and for each
-// lookup of its rows by a null column. Planned as prepared, without values: the plan of a statement
-// with binds does not depend on them.
-inline QStringList varreduras(QSqlDatabase& db, const QString& sql)
+inline const QString naoPlanejado = QStringLiteral("not planned: ");
+
+// The steps of the statement's plan, or naoPlanejado and SQLite's error alone. Planned as prepared,
+// without values: the plan of a statement with binds does not depend on them.
+inline QStringList passosDoPlano(QSqlDatabase& db, const QString& sql)
 {
     auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
     sqlite3_stmt* plano = nullptr;
     const QByteArray texto = QByteArrayLiteral("explain query plan ") + sql.toUtf8();
     if (sqlite3_prepare_v2(handle, texto.constData(), -1, &plano, nullptr) != SQLITE_OK)
-        return {QStringLiteral("not planned: ") + QString::fromUtf8(sqlite3_errmsg(handle))};
+        return {naoPlanejado + QString::fromUtf8(sqlite3_errmsg(handle))};
+    QStringList passos;
+    while (sqlite3_step(plano) == SQLITE_ROW)
+        passos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plano, 3)));
+    sqlite3_finalize(plano);
+    return passos;
+}
+
+// "table: plan step" for each full read of a growing table in the statement's plan, and for each
+// lookup of its rows by a null column.
+inline QStringList varreduras(QSqlDatabase& db, const QString& sql)
+{
+    const QStringList passos = passosDoPlano(db, sql);
+    if (!passos.isEmpty() && passos.first().startsWith(naoPlanejado))
+        return passos;
     static const QRegularExpression leitura(QStringLiteral(R"(^(SCAN|SEARCH) (\w+))"));
     const auto nomes = tabelasPorNome(sql);
     QStringList achadas;
-    while (sqlite3_step(plano) == SQLITE_ROW) {
-        const QString passo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plano, 3)));
+    for (const QString& passo : passos) {
         const auto m = leitura.match(passo);
         if (!m.hasMatch())
             continue;
@@ -121,7 +135,6 @@ inline QStringList varreduras(QSqlDatabase& db, const QString& sql)
         for (const QString& tabela : nomes.values(apelido))
             achadas << tabela + QStringLiteral(": ") + passo;
     }
-    sqlite3_finalize(plano);
     return achadas;
 }
 
