@@ -5,7 +5,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
@@ -159,8 +158,8 @@ qint64 BancadaTorfresma::caixasDoItem()
 
 bool BancadaTorfresma::iniciar()
 {
-    return estacao.impressoraIniciada && estacao.abrirTela(1) && PlantaDemo::aguardar([&] {
-               return estacao.tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível"));
+    return estacao.impressoraIniciada && estacao.iniciarTurno(1) && PlantaDemo::aguardar([&] {
+               return estacao.status.Texto().startsWith(QStringLiteral("ERP Disponível"));
            });
 }
 
@@ -248,7 +247,7 @@ ComandosContados BancadaTorfresma::contarComandos(int caixas)
     ContadorMensagensSql::anterior = qInstallMessageHandler(ContadorMensagensSql::tratar);
 
     const TurnosMedidos medidos = produzir(caixas, contarSqlite);
-    // The grid refresh each turn queues to the screen has run by now.
+    // The refresh of the day's log each turn queues has run by now.
     QCoreApplication::processEvents();
 
     qInstallMessageHandler(ContadorMensagensSql::anterior);

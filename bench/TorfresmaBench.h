@@ -52,7 +52,7 @@ public:
     // Box records of the order item that never closes, which every turn produces into.
     qint64 caixasDoItem();
 
-    // Opens the screen on line 1 and starts the station; false when it or its printer did not start.
+    // Starts the station's turn on line 1, without a screen; false when it or its printer did not start.
     bool iniciar();
     // Runs the next `caixas` pre-labels through the station, one turn after the other; each
     // statement SQLite finishes meanwhile also goes to `observador` when given.

@@ -8,6 +8,16 @@ LinhaStatus::LinhaStatus(QLineEdit* linha, QObject* parent) : QObject(parent), l
     connect(&espera, &QTimer::timeout, this, &LinhaStatus::aplicar);
 }
 
+LinhaStatus::LinhaStatus(const QString& inicial, QObject* parent) : LinhaStatus(nullptr, parent)
+{
+    textoSemLinha = inicial;
+}
+
+QString LinhaStatus::Texto() const
+{
+    return linha ? linha->text() : textoSemLinha;
+}
+
 void LinhaStatus::Pedir(const QString& texto)
 {
     emit pedido(texto);
@@ -48,11 +58,15 @@ void LinhaStatus::aplicar()
     mostrar(texto);
 }
 
-void LinhaStatus::mostrar(const QString& texto)
+void LinhaStatus::mostrar(const QString& novo)
 {
-    if (!linha || linha->text() == texto)
+    if (Texto() == novo)
         return;
-    linha->setText(texto);
+    if (linha)
+        linha->setText(novo);
+    else
+        textoSemLinha = novo;
     ++pinturas;
     desdeUltima.start();
+    emit mostrado(novo);
 }

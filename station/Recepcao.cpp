@@ -2,10 +2,7 @@
 // as the thread got it.
 #include "runtime/DelphiStrings.h"
 #include "runtime/Windows1252.h"
-#include "station/LinhaStatus.h"
 #include "station/U_ProducaoAutomatizada.h"
-
-#include <QLineEdit>
 
 void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QString& texto)
 {
@@ -25,9 +22,4 @@ void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(const QString& texto)
 void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(const QString& texto)
 {
     emit textoEsteiraRecebido(texto);
-}
-
-void TF_ProducaoAutomatizada::MostrarEstadoLigacao(const QString& texto)
-{
-    linhaStatus->Definir(texto);
 }

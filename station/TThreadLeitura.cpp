@@ -28,12 +28,11 @@
 #include "station/ReceiveQueue.h"
 #include "station/Resolucao.h"
 #include "station/ServidorTorfresma.h"
-#include "station/U_ProducaoAutomatizada.h"
+#include "station/TEstadoTurno.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QThread>
@@ -41,43 +40,18 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcCycle)
 
-namespace {
-
-// A copy of one of the screen's query components: same database name, same text.
-std::unique_ptr<TQuery> copiaDe(const TQuery& modelo)
-{
-    auto copia = std::make_unique<TQuery>(modelo.DatabaseName());
-    copia->SQL().Assign(modelo.SQL());
-    return copia;
-}
-
-} // namespace
-
-TThreadLeitura::TThreadLeitura(TF_ProducaoAutomatizada& tela, LinhaStatus* status)
-    : TThread(true), tela(tela), linhaStatus(status)
+TThreadLeitura::TThreadLeitura(const TConfiguracaoEstacao& configuracao, TEstadoTurno& estado,
+                               LinhaStatus* status)
+    : TThread(true), configuracao(configuracao), estado(estado), linhaStatus(status)
 {
     SetFreeOnTerminate(false);
-    OnTerminate = [&tela](TThread* thread) { tela.ExecutarDepoisThread(thread); };
-
-    TQuery& linha = tela.Q_Empresa;
-    vEsteira = TipoDaEsteira(linha.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString());
-    ciclo.vImprimiEtiquetaErro = linha.FieldByName(QStringLiteral("imprime_etiqueta_erro")).AsInteger();
-    idLinhaSelecionada = linha.FieldByName(QStringLiteral("id_linha_producao")).AsInteger();
-    codigoEmpresaLinha = linha.FieldByName(QStringLiteral("codigo_empresa")).AsFloat();
-    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
-        almoxarifadoProcesso = tela.Q_Processo.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsFloat();
-        idProcessoAtual = tela.Q_Processo.FieldByName(QStringLiteral("ID_PROCESSO")).AsFloat();
-    }
-    estacaoEtiqueta.nomeTerminal = tela.edtestacao->text();
-    if (tela.Q_ParametrosProducao.Active() && !tela.Q_ParametrosProducao.IsEmpty())
-        estacaoEtiqueta.portaImpressora =
-            tela.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
-    if (tela.Q_Processo.Active() && !tela.Q_Processo.IsEmpty()) {
-        estacaoEtiqueta.idProcesso = idProcessoAtual;
-        estacaoEtiqueta.agruparProcesso = tela.Q_Processo.FieldByName(QStringLiteral("AGRUPAR")).AsString();
-        estacaoEtiqueta.utilizaProcessoProducao =
-            tela.Q_Processo.FieldByName(QStringLiteral("POSSUI_PROCESSO_IRMAO")).AsFloat() > 1;
-    }
+    vEsteira = configuracao.esteira;
+    ciclo.vImprimiEtiquetaErro = configuracao.imprimeEtiquetaErro;
+    estacaoEtiqueta.nomeTerminal = configuracao.nomeEstacao;
+    estacaoEtiqueta.portaImpressora = configuracao.portaImpressora;
+    estacaoEtiqueta.idProcesso = configuracao.idProcesso;
+    estacaoEtiqueta.agruparProcesso = configuracao.agruparProcesso;
+    estacaoEtiqueta.utilizaProcessoProducao = configuracao.utilizaProcessoProducao;
 
     CriarConsultas();
     if (vEsteira != TipoEsteira::Asuan)
@@ -97,12 +71,12 @@ TThreadLeitura::~TThreadLeitura()
 
 void TThreadLeitura::CriarConsultas()
 {
-    Q_Aux = copiaDe(tela.Q_Aux);
-    Q_InsereProducao_Automatica = copiaDe(tela.Q_InsereProducao_Automatica);
-    Q_LinhaProducao = copiaDe(tela.Q_LinhaProducao);
-    Q_Parametros = copiaDe(tela.Q_Parametros);
-    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
     using ConsultasEstacao::NovaConsulta;
+    Q_Aux = std::make_unique<TQuery>();
+    Q_InsereProducao_Automatica = NovaConsulta(ConsultasEstacao::Q_InsereProducao_Automatica());
+    Q_LinhaProducao = NovaConsulta(ConsultasEstacao::Q_LinhaProducao());
+    Q_Parametros = NovaConsulta(ConsultasEstacao::Q_Parametros());
+    Q_Parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(configuracao.codigoEmpresa);
     Q_OrdemProducaoDefault = NovaConsulta(ConsultasEstacao::Q_OrdemProducaoDefault());
     Q_Prioridade_OP = NovaConsulta(ConsultasEstacao::Q_Prioridade_OP());
     Q_OrdemProducao = NovaConsulta(ConsultasEstacao::Q_OrdemProducao());
@@ -128,12 +102,12 @@ void TThreadLeitura::LiberarReferencias()
 
 void TThreadLeitura::FalhaInicio(const QString& texto)
 {
-    qCWarning(lcCycle).noquote() << "the station cannot start: line" << idLinhaSelecionada << "station"
-                                 << DescreverNomeEstacao() << "-" << texto;
+    qCWarning(lcCycle).noquote() << "the station cannot start: line" << configuracao.idLinhaProducao
+                                 << "station" << DescreverNomeEstacao() << "-" << texto;
     ciclo.vERRO = texto;
-    tela.vErroThread = true;
-    tela.vReiniciaThread = false;
-    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, texto));
+    estado.vErroThread = true;
+    estado.vReiniciaThread = false;
+    GravarLog(LogCiclo::ErroConfiguracao(configuracao.idLinhaProducao, texto));
     // A thread started now would only idle behind a running screen.
     throw EInicioAbortado();
 }
@@ -203,8 +177,8 @@ QString TThreadLeitura::AguardarMensagemEsteira()
         if (texto.isEmpty())
             continue;
         // Only this thread writes vControleValor and vRespostaControle.
-        if (texto == tela.vControleValor.Value()) {
-            const QString resposta = tela.vRespostaControle.Value();
+        if (texto == estado.vControleValor.Value()) {
+            const QString resposta = estado.vRespostaControle.Value();
             if (vEsteira == TipoEsteira::Torfresma && !resposta.isEmpty()) {
                 qCInfo(lcCycle) << "the conveyor sent its last text again; its reply again:" << resposta;
                 ResponderEsteira(resposta);
@@ -216,16 +190,16 @@ QString TThreadLeitura::AguardarMensagemEsteira()
             }
             continue;
         }
-        tela.vControleValor.SetValue(texto);
-        tela.vRespostaControle.Clear();
+        estado.vControleValor.SetValue(texto);
+        estado.vRespostaControle.Clear();
         return texto;
     }
 }
 
 void TThreadLeitura::EsquecerMensagem()
 {
-    tela.vControleValor.Clear();
-    tela.vRespostaControle.Clear();
+    estado.vControleValor.Clear();
+    estado.vRespostaControle.Clear();
 }
 
 QString TThreadLeitura::LerDadosCaixa()
@@ -260,9 +234,10 @@ void TThreadLeitura::ResolverProduto()
     TConsultasProduto consultas{
         *Q_Aux,           *Q_Parametros,    *Q_LinhaProducao,   *Q_OrdemProducaoDefault,
         *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
-    Resolucao::BuscarDadosProduto(ciclo, consultas, {codigoEmpresaLinha, idProcessoAtual});
+    Resolucao::BuscarDadosProduto(ciclo, consultas, {configuracao.codigoEmpresa, configuracao.idProcesso});
     if (ciclo.Sound())
-        Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, almoxarifadoProcesso, *Q_OrdemProducao);
+        Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, configuracao.almoxarifadoProcesso,
+                                           *Q_OrdemProducao);
     if (ciclo.Sound())
         Pecas::VerificarLimites(ciclo);
     if (ciclo.Sound())
@@ -473,8 +448,9 @@ void TThreadLeitura::RecusarNaEsteira(const QString& erro)
 void TThreadLeitura::EncerrarQuedaBanco()
 {
     qCInfo(lcCycle) << "database outage ended";
-    GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, ErrosEstacao::ERROR_9999 + QStringLiteral(" (") +
-                                                                 erroQuedaBanco + u')'));
+    GravarLog(
+        LogCiclo::ErroConfiguracao(configuracao.idLinhaProducao,
+                                   ErrosEstacao::ERROR_9999 + QStringLiteral(" (") + erroQuedaBanco + u')'));
     ExecutaBotaoAtualizar();
 }
 
@@ -491,8 +467,8 @@ void TThreadLeitura::CaminhoDeErro(TTransacao& transacao)
 void TThreadLeitura::FimPorExcecao()
 {
     EsquecerMensagem();
-    tela.vErroThread = true;
-    tela.vReiniciaThread = tela.ReiniciaThreadMarcado();
+    estado.vErroThread = true;
+    estado.vReiniciaThread = estado.reiniciaThreadMarcado.load();
     try {
         GravarLog(LogCiclo::FimPorExcecao(ciclo));
     } catch (const std::exception& e) {
@@ -521,7 +497,7 @@ qint64 TThreadLeitura::GravarLog(const TLinhaLogCiclo& linha)
 
 void TThreadLeitura::ResponderEsteira(const QString& texto)
 {
-    tela.vRespostaControle.SetValue(texto);
+    estado.vRespostaControle.SetValue(texto);
     Synchronize([this, texto, origem = origemMensagem] {
         if (linkEsteira)
             linkEsteira->Responder(origem, texto);
@@ -573,6 +549,5 @@ void TThreadLeitura::MostrarStatus(const QString& texto)
 
 void TThreadLeitura::ExecutaBotaoAtualizar()
 {
-    TF_ProducaoAutomatizada* screen = &tela;
-    Queue([screen] { screen->PedirLinhasLog(); });
+    Queue([this] { emit linhasLogGravadas(); });
 }

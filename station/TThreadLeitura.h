@@ -8,6 +8,7 @@
 #include "station/LinkSettings.h"
 #include "station/ReceiveCell.h"
 #include "station/ReceiveQueue.h"
+#include "station/TConfiguracaoEstacao.h"
 #include "station/TDadosCiclo.h"
 #include "station/TQuedaLigacao.h"
 #include "station/TipoEsteira.h"
@@ -28,9 +29,9 @@ class LinkEsteira;
 class LinhaStatus;
 class ServidorTorfresma;
 class TConclusaoEtiqueta;
-class TF_ProducaoAutomatizada;
 class TQuery;
 class TTransacao;
+struct TEstadoTurno;
 struct TLinhaLogCiclo;
 
 // Raised by the constructor when the station's devices cannot be set up; the operator was told
@@ -42,13 +43,15 @@ public:
 };
 
 // The station's worker: one turn per box, from the reading to the log row and the conveyor's
-// reply. Made on the UI thread by the screen, which sets it up, starts and owns it.
+// reply. Made on the UI thread by the station's turn (TTurnoEstacao), which starts and owns it;
+// it tells what it does through its signals, emitted on the UI thread.
 class TThreadLeitura final : public TThread
 {
     Q_OBJECT
 
 public:
-    TThreadLeitura(TF_ProducaoAutomatizada& tela, LinhaStatus* status);
+    // Sets up the devices and the line's link; `estado` outlives the thread.
+    TThreadLeitura(const TConfiguracaoEstacao& configuracao, TEstadoTurno& estado, LinhaStatus* status);
     ~TThreadLeitura() override;
 
     // How the thread waits for its label jobs: woken by the job's completion (the default), or
@@ -89,6 +92,16 @@ public:
     const ServidorTorfresma* ServidorAutomatizacao() const;
     const ClienteAplipack* ClienteAutomatizacao() const;
     const TComPort* PortaBalanca() const { return ComPortBalanca; }
+
+signals:
+    // Log rows were written (after each turn, and for the PLC's outages).
+    void linhasLogGravadas();
+    // A link lost, back, or a peer refused.
+    void estadoLigacao(const QString& texto);
+    // What the reader, the serial scale and the conveyor sent, as received.
+    void leitorRecebido(const QString& texto);
+    void balancaRecebida(const QByteArray& pacote);
+    void textoEsteiraRecebido(const QString& texto);
 
 protected:
     void Execute() override;
@@ -190,7 +203,8 @@ private:
     void MostrarStatus(const QString& texto);
     void ExecutaBotaoAtualizar();
 
-    TF_ProducaoAutomatizada& tela;
+    const TConfiguracaoEstacao configuracao;
+    TEstadoTurno& estado;
     LinhaStatus* linhaStatus;
 
     // The line's link (Torfresma, Aplipack, PLC, serial reader), made for its kind by CriarLinkEsteira;
@@ -208,7 +222,6 @@ private:
     TParametrizacaoPeriferico parametroPeriferico;
     TBalanca objBalanca;
     bool parametrizado = false;
-    bool vHabilitado_UE = false;
     int vLimite = 0;
     TLinkSettings ligacoes; // read on the UI thread at construction
 
@@ -248,11 +261,7 @@ private:
     std::unique_ptr<TQuery> Q_BuscaOPAtiva;
 
     TipoEsteira vEsteira = TipoEsteira::LeitorSerial;
-    int idLinhaSelecionada = 0;
-    double codigoEmpresaLinha = 0;
-    double almoxarifadoProcesso = 0;
-    double idProcessoAtual = 0;
-    TEstacaoEtiqueta estacaoEtiqueta; // read on the UI thread at construction
+    TEstacaoEtiqueta estacaoEtiqueta;
     std::atomic<bool> pesagemAtiva{false};
     std::atomic<bool> aguardandoMensagem{false};
 

@@ -17,7 +17,6 @@
 #include "station/ServidorTorfresma.h"
 #include "station/SocketMessageReader.h"
 #include "station/TThreadLeitura.h"
-#include "station/U_ProducaoAutomatizada.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -88,17 +87,17 @@ QByteArray CaracterDoCodigo(int codigo)
     return codigo == 0 ? QByteArray() : QByteArray(1, static_cast<char>(codigo));
 }
 
-// Each loss and each return of a link that reconnects by itself, on the screen's status text.
+// Each loss and each return of a link that reconnects by itself, told as the link's state.
 template <typename Ligacao, typename Perdida, typename Volta>
-void MostrarQuedas(Ligacao* ligacao, Perdida perdida, Volta volta, TF_ProducaoAutomatizada& tela,
+void MostrarQuedas(Ligacao* ligacao, Perdida perdida, Volta volta, TThreadLeitura& thread,
                    const QString& nome)
 {
-    QObject::connect(ligacao, perdida, &tela, [&tela, nome] {
-        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome +
+    QObject::connect(ligacao, perdida, &thread, [&thread, nome] {
+        emit thread.estadoLigacao(QStringLiteral("Conexão com ") + nome +
                                   QStringLiteral(" perdida - reconectando..."));
     });
-    QObject::connect(ligacao, volta, &tela, [&tela, nome] {
-        tela.MostrarEstadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" restabelecida"));
+    QObject::connect(ligacao, volta, &thread, [&thread, nome] {
+        emit thread.estadoLigacao(QStringLiteral("Conexão com ") + nome + QStringLiteral(" restabelecida"));
     });
 }
 
@@ -108,16 +107,10 @@ void TThreadLeitura::VerificarPerifericos()
 {
     ligacoes = ReadLinkSettings(Q_Aux->DatabaseName());
     Q_LinhaProducao->Close();
-    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(idLinhaSelecionada);
+    Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao")).AsFloat(configuracao.idLinhaProducao);
     Q_LinhaProducao->Open();
 
-    if (tela.Q_Parametros.Active() && !tela.Q_Parametros.IsEmpty() &&
-        tela.Q_Parametros.FindField(QStringLiteral("Habilitado_UE")))
-        vHabilitado_UE = tela.Q_Parametros.FieldByName(QStringLiteral("Habilitado_UE")).AsInteger() == 1;
-
-    const QString descricao = tela.Q_Empresa.FieldByName(QStringLiteral("descricao")).AsString();
-    if (descricao == QStringLiteral("TODAS") && tela.Q_ValidaTodasLinhasAplipack.Active() &&
-        !tela.Q_ValidaTodasLinhasAplipack.IsEmpty())
+    if (configuracao.descricao == QStringLiteral("TODAS") && configuracao.temLinhaAplipack)
         vEsteira = TipoEsteira::Aplipack;
 
     CriarLinkEsteira();
@@ -127,7 +120,8 @@ void TThreadLeitura::VerificarPerifericos()
 
     const QString estacao = RetornaNomeEstacao();
     Q_Balanca = ConsultasEstacao::NovaConsulta(SqlBalanca());
-    Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(static_cast<int>(codigoEmpresaLinha));
+    Q_Balanca->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+        .AsInteger(static_cast<int>(configuracao.codigoEmpresa));
     Q_Balanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
     Q_Balanca->Open();
     if (Q_Balanca->IsEmpty())
@@ -137,8 +131,8 @@ void TThreadLeitura::VerificarPerifericos()
     QObject::connect(
         DataPacketBalanca.get(), &TComDataPacket::Packet, DataPacketBalanca.get(),
         [this](const QByteArray& pacote) { vRetornoComPortBalanca.SetValue(Trim(DeWindows1252(pacote))); });
-    QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, &tela,
-                     &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
+    QObject::connect(DataPacketBalanca.get(), &TComDataPacket::Packet, this,
+                     &TThreadLeitura::balancaRecebida);
     ssClientBalanca = std::make_unique<TClientSocket>();
     auto* pedacos =
         new SocketMessageReader(ssClientBalanca->socket(), MessageRule::Stream, 0, ssClientBalanca.get());
@@ -149,7 +143,7 @@ void TThreadLeitura::VerificarPerifericos()
 
     parametrizado = true;
     parametroPeriferico = CarregarParametrizacaoPeriferico(
-        static_cast<int>(codigoEmpresaLinha), estacao,
+        static_cast<int>(configuracao.codigoEmpresa), estacao,
         Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
     if (parametroPeriferico.TerminalSemPortaSerial != 0)
         AbortarInicio(QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique."));
@@ -164,8 +158,8 @@ void TThreadLeitura::VerificarPerifericos()
 
 void TThreadLeitura::AbortarInicio(const QString& aviso)
 {
-    qCWarning(lcCycle).noquote() << "the station cannot start: line" << idLinhaSelecionada << "station"
-                                 << DescreverNomeEstacao() << "-" << aviso;
+    qCWarning(lcCycle).noquote() << "the station cannot start: line" << configuracao.idLinhaProducao
+                                 << "station" << DescreverNomeEstacao() << "-" << aviso;
     TThreadLeitura::Advertir(aviso, QStringLiteral("Aviso"));
     throw EInicioAbortado();
 }
@@ -197,8 +191,7 @@ void TThreadLeitura::CriarLinkEsteira()
     case TipoEsteira::LeitorSerial: {
         // Opened with the station's parameters, once they are read (SetarConfiguracaoLeitor).
         auto leitor = std::make_unique<LinkLeitorSerial>(ligacoes.messageQuietMs);
-        QObject::connect(leitor.get(), &LinkEsteira::textoRecebido, &tela,
-                         &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+        QObject::connect(leitor.get(), &LinkEsteira::textoRecebido, this, &TThreadLeitura::leitorRecebido);
         linkEsteira = std::move(leitor);
         return;
     }
@@ -215,13 +208,13 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QStr
         FalhaInicio(erro);
     }
     auto servidor = std::make_unique<ServidorTorfresma>(host, ligacoes.messageQuietMs);
-    QObject::connect(servidor.get(), &ServidorTorfresma::textoRecebido, &tela,
-                     &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
-    QObject::connect(
-        servidor.get(), &ServidorTorfresma::pontaRecusada, &tela, [this](const QString& endereco) {
-            tela.MostrarEstadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
-                                      QStringLiteral(": host não permitido na linha de produção"));
-        });
+    QObject::connect(servidor.get(), &ServidorTorfresma::textoRecebido, this,
+                     &TThreadLeitura::textoEsteiraRecebido);
+    QObject::connect(servidor.get(), &ServidorTorfresma::pontaRecusada, this,
+                     [this](const QString& endereco) {
+                         emit estadoLigacao(QStringLiteral("Conexão recusada de ") + endereco +
+                                            QStringLiteral(": host não permitido na linha de produção"));
+                     });
     QString erro;
     try {
         servidor->Abrir(static_cast<quint16>(porta));
@@ -239,13 +232,17 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarServidorTorfresma(const QStr
 std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarClienteAplipack()
 {
     auto cliente = std::make_unique<ClienteAplipack>(ligacoes.messageQuietMs);
-    QObject::connect(cliente.get(), &ClienteAplipack::textoRecebido, &tela,
-                     &TF_ProducaoAutomatizada::ssClientAutomatizacaoRead);
+    QObject::connect(cliente.get(), &ClienteAplipack::textoRecebido, this,
+                     &TThreadLeitura::textoEsteiraRecebido);
     // "TODAS" has no line row of its own: the first Aplipack line of the user serves.
-    TQuery& linha = Q_LinhaProducao->IsEmpty() ? tela.Q_ValidaTodasLinhasAplipack : *Q_LinhaProducao;
-    const QString host = linha.FieldByName(QStringLiteral("host_automatizacao")).AsString();
-    const int porta = linha.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
-    MostrarQuedas(cliente.get(), &ClienteAplipack::perdida, &ClienteAplipack::restabelecida, tela,
+    const bool semLinha = Q_LinhaProducao->IsEmpty();
+    const QString host = semLinha
+                             ? configuracao.hostAplipack
+                             : Q_LinhaProducao->FieldByName(QStringLiteral("host_automatizacao")).AsString();
+    const int porta = semLinha
+                          ? configuracao.portaAplipack
+                          : Q_LinhaProducao->FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
+    MostrarQuedas(cliente.get(), &ClienteAplipack::perdida, &ClienteAplipack::restabelecida, *this,
                   QStringLiteral("a Aplipack ") + host + QStringLiteral(":") + QString::number(porta));
     try {
         cliente->Abrir(host, porta);
@@ -272,13 +269,13 @@ void TThreadLeitura::CriaListaBalanca()
     const QString estacao = RetornaNomeEstacao();
     Q_ListaBalanca = ConsultasEstacao::NovaConsulta(PortasDaEstacao(true));
     Q_ListaBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-        .AsInteger(static_cast<int>(codigoEmpresaLinha));
+        .AsInteger(static_cast<int>(configuracao.codigoEmpresa));
     Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(estacao);
     Q_ListaBalanca->Open();
     for (; !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
         // Each item's parameters in a record of their own: the default item's record stays.
         const TParametrizacaoPeriferico item = CarregarParametrizacaoPeriferico(
-            static_cast<int>(codigoEmpresaLinha), estacao,
+            static_cast<int>(configuracao.codigoEmpresa), estacao,
             Q_ListaBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
         if (item.balancaComunicacao == Serial) {
             auto porta = std::make_unique<TComPort>();
@@ -307,7 +304,7 @@ void TThreadLeitura::SetarConfiguracaoLeitor()
         return;
     leitor->Abrir(parametroPeriferico);
     // A reader unplugged and plugged back is opened again by its port.
-    MostrarQuedas(leitor, &LinkEsteira::perdida, &LinkEsteira::restabelecida, tela,
+    MostrarQuedas(leitor, &LinkEsteira::perdida, &LinkEsteira::restabelecida, *this,
                   QStringLiteral("o leitor ") + leitor->Porta()->Port);
 }
 
@@ -342,13 +339,13 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat();
         LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
         // A scale unplugged and plugged back is opened again by its port.
-        MostrarQuedas(ComPortBalanca, &TComPort::lost, &TComPort::restored, tela,
+        MostrarQuedas(ComPortBalanca, &TComPort::lost, &TComPort::restored, *this,
                       QStringLiteral("a balança ") + ComPortBalanca->Port);
     } else if (parametroPeriferico.balancaComunicacao == Rede && !ssClientBalanca->Active()) {
         FecharPorta(ComPortBalanca);
         // A scale streams its frames: one that falls silent counts as lost and is reconnected.
         ssClientBalanca->SetSilenceLimit(ligacoes.scaleSilenceMs);
-        MostrarQuedas(ssClientBalanca.get(), &TClientSocket::lost, &TClientSocket::restored, tela,
+        MostrarQuedas(ssClientBalanca.get(), &TClientSocket::lost, &TClientSocket::restored, *this,
                       QStringLiteral("a balança ") + parametroPeriferico.balancaIP + QStringLiteral(":") +
                           QString::number(parametroPeriferico.balancaIpPorta));
         AbrirPortaBalanca(ssClientBalanca.get(), parametroPeriferico);

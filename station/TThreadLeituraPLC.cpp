@@ -3,11 +3,11 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "station/ClienteOPC.h"
+#include "station/ConsultasEstacao.h"
 #include "station/ErrosEstacao.h"
 #include "station/LinkPLC.h"
 #include "station/LogCiclo.h"
 #include "station/TThreadLeitura.h"
-#include "station/U_ProducaoAutomatizada.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -32,10 +32,10 @@ std::unique_ptr<LinkEsteira> TThreadLeitura::IniciarPLC()
     LinkPLC::Tags tags;
     try {
         opc->CarregarBiblioteca(PastaBibliotecaOPC(Q_Aux->DatabaseName()));
-        TQuery& plc = tela.Q_ParametrosPLC;
-        plc.Close();
-        plc.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresaLinha);
-        plc.ParamByName(QStringLiteral("estacao")).AsString(estacaoEtiqueta.nomeTerminal);
+        const auto consulta = ConsultasEstacao::NovaConsulta(ConsultasEstacao::Q_ParametrosPLC());
+        TQuery& plc = *consulta;
+        plc.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(configuracao.codigoEmpresa);
+        plc.ParamByName(QStringLiteral("estacao")).AsString(configuracao.nomeEstacao);
         plc.Open();
         tags.servidor = plc.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
         tags.identificador = plc.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
@@ -106,10 +106,10 @@ void TThreadLeitura::TratarEventosLigacao()
     }
     for (const EventoLigacao& evento : eventos) {
         if (evento.perda) {
-            GravarLog(LogCiclo::ErroConfiguracao(idLinhaSelecionada, evento.motivo));
+            GravarLog(LogCiclo::ErroConfiguracao(configuracao.idLinhaProducao, evento.motivo));
             MostrarStatus(QStringLiteral("Sem comunicação com o PLC - Reconectando..."));
         } else {
-            GravarLog(LogCiclo::RetornoPLC(idLinhaSelecionada));
+            GravarLog(LogCiclo::RetornoPLC(configuracao.idLinhaProducao));
             MostrarStatus(QStringLiteral("Aguardando a pesagem..."));
         }
         ExecutaBotaoAtualizar();

@@ -6,8 +6,9 @@
 #include "labels/TEstadoEtiqueta.h"
 #include "station/ConsultasEstacao.h"
 #include "station/LinhaStatus.h"
+#include "station/TLogCicloDoDia.h"
 #include "station/TModeloLogCiclo.h"
-#include "station/TThreadLeitura.h"
+#include "station/TTurnoEstacao.h"
 #include "station/TipoEsteira.h"
 
 #include <QApplication>
@@ -19,21 +20,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
-
-Q_DECLARE_LOGGING_CATEGORY(lcConveyor)
 
 namespace {
 
@@ -76,13 +72,15 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     montarConsultas();
     montarTela();
+    ligarTurno();
     qApp->installEventFilter(this);
 }
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada()
 {
     qApp->removeEventFilter(this);
-    encerrarThreads();
+    // The threads end while the status line and the widgets their last signals reach are here.
+    turno.reset();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
 }
@@ -102,12 +100,27 @@ void TF_ProducaoAutomatizada::montarConsultas()
     DefinirSql(Q_Processo, ConsultasEstacao::Q_Processo());
     DefinirSql(Q_Parametros, ConsultasEstacao::Q_Parametros());
     DefinirSql(Q_ParametrosProducao, ConsultasEstacao::Q_ParametrosProducao());
-    DefinirSql(MainTable, ConsultasEstacao::MainTable());
-    DefinirSql(Q_LogNovasLinhas, ConsultasEstacao::Q_LogNovasLinhas());
     DefinirSql(Q_ValidaTodasLinhasAplipack, ConsultasEstacao::Q_ValidaTodasLinhasAplipack());
-    DefinirSql(Q_ParametrosPLC, ConsultasEstacao::Q_ParametrosPLC());
-    DefinirSql(Q_LinhaProducao, ConsultasEstacao::Q_LinhaProducao());
-    DefinirSql(Q_InsereProducao_Automatica, ConsultasEstacao::Q_InsereProducao_Automatica());
+}
+
+void TF_ProducaoAutomatizada::ligarTurno()
+{
+    turno = std::make_unique<TTurnoEstacao>(*linhaStatus);
+    connect(turno.get(), &TTurnoEstacao::estadoProcessoAlterado, this,
+            [this](bool iniciar) { AlterarEstadoProcesso(iniciar); });
+    connect(turno.get(), &TTurnoEstacao::inicioAbortado, this, [this] { AcrescentarLinhasLog(); });
+    connect(turno.get(), &TTurnoEstacao::inicioCancelado, this, &QWidget::close);
+    connect(turno.get(), &TTurnoEstacao::reinicioPedido, this, GuardedSlot([this] {
+                if (!Executando() && pnInicio->isEnabled())
+                    btnInicioClick();
+            }));
+    connect(turno.get(), &TTurnoEstacao::linhasLogGravadas, this, [this] { PedirLinhasLog(); });
+    connect(turno.get(), &TTurnoEstacao::leitorRecebido, this,
+            &TF_ProducaoAutomatizada::DataPacketLeitorPacket);
+    connect(turno.get(), &TTurnoEstacao::balancaRecebida, this,
+            &TF_ProducaoAutomatizada::DataPacketBalancaPacket);
+    connect(turno.get(), &TTurnoEstacao::textoEsteiraRecebido, this,
+            &TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead);
 }
 
 void TF_ProducaoAutomatizada::montarTela()
@@ -182,7 +195,15 @@ void TF_ProducaoAutomatizada::montarTela()
     auto* meio = new QHBoxLayout;
     cxGrid1 = new QTableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    modeloGrid = new TModeloLogCiclo(cxGrid1);
+    // The day and line the grid shows (line 0: every line).
+    logDoDia = new TLogCicloDoDia(
+        [this] {
+            return TLogCicloDoDia::Filtro{
+                DateFromQDate(cxDateEdit1->date()),
+                Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsInteger()};
+        },
+        this);
+    modeloGrid = &logDoDia->Modelo();
     cxGrid1->setModel(modeloGrid);
     ConfigurarGradeLogCiclo(*cxGrid1);
     meio->addWidget(cxGrid1);
@@ -240,21 +261,10 @@ void TF_ProducaoAutomatizada::montarTela()
     pnlLog->hide();
     principal->addWidget(pnlLog);
 
-    TimerThread = new QTimer(this);
-    TimerThread->setObjectName(QStringLiteral("TimerThread"));
-    TimerThread->setInterval(intervaloRenovacao);
-    timerLinhasLog = new QTimer(this);
-    timerLinhasLog->setSingleShot(true);
-
     connect(btnInicio, &QPushButton::clicked, this, GuardedSlot([this] { btnInicioClick(); }));
     connect(btnatualizar, &QPushButton::clicked, this, GuardedSlot([this] { btnatualizarClick(); }));
     connect(btnTabelaErros, &QPushButton::clicked, this, GuardedSlot([this] { btnTabelaErrosClick(); }));
     connect(Button2, &QPushButton::clicked, this, GuardedSlot([this] { Button2Click(); }));
-    connect(TimerThread, &QTimer::timeout, this, GuardedSlot([this] { TimerThreadTimer(); }));
-    connect(timerLinhasLog, &QTimer::timeout, this, GuardedSlot([this] {
-                ultimaLeituraLinhas = std::chrono::steady_clock::now();
-                AcrescentarLinhasLog();
-            }));
     connect(edtprogresso, &QLineEdit::textChanged, this,
             GuardedSlot([this](const QString&) { edtprogressoChange(); }));
     connect(DBLookupComboBox1, &QComboBox::activated, this, GuardedSlot([this](int indice) {
@@ -265,8 +275,10 @@ void TF_ProducaoAutomatizada::montarTela()
                 AtualizarBotaoInicio();
                 btnatualizarClick();
             }));
-    connect(cbReiniciaThread, &QCheckBox::toggled, this,
-            [this](bool marcado) { reiniciaThreadMarcado = marcado; });
+    connect(cbReiniciaThread, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (turno)
+            turno->SetReiniciaThread(marcado);
+    });
     edtprogressoChange();
     pintarPainel(pnInicio, Cinza);
     pnInicio->setEnabled(false);
@@ -330,8 +342,6 @@ void TF_ProducaoAutomatizada::FormShow()
     Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(RetornaNomeEstacao());
     Q_ParametrosProducao.Open();
     linhaStatus->Definir(QStringLiteral("Aguardando iniciar o processo..."));
-    TimerThread->stop();
-    TimerThread->setInterval(intervaloRenovacao);
     codControleConexao = 10;
     AtualizarBotaoInicio();
 }
@@ -370,7 +380,7 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
 {
     if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
         !cxDateEdit1->text().isEmpty()) {
-        if (btnInicio->text() != CaptionParar) {
+        if (!Executando()) {
             pintarPainel(pnInicio, Verde);
             pnInicio->setEnabled(true);
         } else {
@@ -385,7 +395,7 @@ void TF_ProducaoAutomatizada::AtualizarBotaoInicio()
 
 bool TF_ProducaoAutomatizada::Iniciar()
 {
-    if (!pnInicio->isEnabled() || btnInicio->text() != CaptionIniciar)
+    if (!pnInicio->isEnabled() || Executando())
         return false;
     btnInicioClick();
     return Executando();
@@ -393,7 +403,7 @@ bool TF_ProducaoAutomatizada::Iniciar()
 
 bool TF_ProducaoAutomatizada::Parar()
 {
-    if (!pnInicio->isEnabled() || btnInicio->text() != CaptionParar)
+    if (!pnInicio->isEnabled() || !Executando())
         return false;
     btnInicioClick();
     return true;
@@ -401,131 +411,45 @@ bool TF_ProducaoAutomatizada::Parar()
 
 bool TF_ProducaoAutomatizada::Executando() const
 {
-    return btnInicio->text() == CaptionParar;
+    return turno->Executando();
 }
 
 void TF_ProducaoAutomatizada::SetIntervaloRenovacao(int msecs)
 {
-    intervaloRenovacao = msecs;
-    TimerThread->setInterval(msecs);
+    turno->SetIntervaloRenovacao(msecs);
+}
+
+const TThreadLeitura* TF_ProducaoAutomatizada::ThreadAtual() const
+{
+    return turno->ThreadAtual();
+}
+
+TConfiguracaoEstacao TF_ProducaoAutomatizada::Configuracao()
+{
+    return LerConfiguracaoEstacao(
+        {Q_Empresa, Q_Processo, Q_Parametros, Q_ParametrosProducao, Q_ValidaTodasLinhasAplipack},
+        edtestacao->text());
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick()
 {
-    if (btnInicio->text() == CaptionIniciar) {
-        if (iniciando)
-            return;
-        const bool criada = criarThread();
-        if (fechamentoPedido) {
-            // Closed while the start waited for the old thread: the new one never runs.
-            close();
-            return;
-        }
-        if (criada)
-            AlterarEstadoProcesso(true);
-    } else {
-        vReiniciaThread = false;
-        AlterarEstadoProcesso(false);
-    }
-}
-
-bool TF_ProducaoAutomatizada::criarThread()
-{
-    iniciando = true;
-    try {
-        aguardarThreadsEncerradas();
-        threadAtual = std::make_unique<TThreadLeitura>(*this, linhaStatus);
-    } catch (const EInicioAbortado&) {
-        iniciando = false;
-        // The start's configuration error may have its log row.
-        linhaStatus->Definir(Parado);
-        AcrescentarLinhasLog();
-        return false;
-    } catch (...) {
-        iniciando = false;
-        throw;
-    }
-    iniciando = false;
-    return true;
+    if (Executando())
+        turno->Parar();
+    else
+        turno->Iniciar(Configuracao());
 }
 
 void TF_ProducaoAutomatizada::AlterarEstadoProcesso(bool Iniciar)
 {
-    if (Iniciar) {
-        const bool visivel = isVisible();
-        setWindowFlag(Qt::WindowCloseButtonHint, false);
-        setWindowFlag(Qt::WindowSystemMenuHint, false);
-        if (visivel)
-            show();
-        vErroThread = false;
-        vReiniciaThread = cbReiniciaThread->isChecked();
-        linhaStatus->Definir(QStringLiteral("Aguardando a pesagem..."));
-        btnInicio->setText(CaptionParar);
-        pintarPainel(pnInicio, QColor(CorVermelha, 0, 0));
-        TimerThread->start(intervaloRenovacao);
-        descartarMensagens(threadAtual.get());
-        EncerrarQuedaImpressora();
-        if (threadAtual) {
-            threadAtual->LimparDadosCiclo();
-            const QVariant rendimento = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
-            threadAtual->SetUtilizaRendimento(rendimento.isValid() && !rendimento.isNull() ? rendimento
-                                                                                           : QVariant(0));
-            threadAtual->SetIdioma(0);
-            threadAtual->Start();
-        }
-    } else {
-        const bool visivel = isVisible();
-        setWindowFlag(Qt::WindowSystemMenuHint, true);
-        setWindowFlag(Qt::WindowCloseButtonHint, true);
-        if (visivel)
-            show();
-        linhaStatus->Definir(Parado);
-        btnInicio->setText(CaptionIniciar);
-        pintarPainel(pnInicio, Verde);
-        TimerThread->stop();
-        if (!renovando)
-            interromperEsperas();
-        descartarMensagens(threadAtual.get());
-        if (threadAtual) {
-            if (!threadAtual->Terminated()) {
-                threadAtual->DesconectarThread();
-                threadAtual->Terminate();
-            }
-            threadsEncerradas.push_back(std::move(threadAtual));
-        }
-    }
+    const bool visivel = isVisible();
+    setWindowFlag(Qt::WindowSystemMenuHint, !Iniciar);
+    setWindowFlag(Qt::WindowCloseButtonHint, !Iniciar);
+    if (visivel)
+        show();
+    btnInicio->setText(Iniciar ? CaptionParar : CaptionIniciar);
+    pintarPainel(pnInicio, Iniciar ? QColor(CorVermelha, 0, 0) : Verde);
     DBLookupComboBox1->setEnabled(!Iniciar);
     cxDateEdit1->setEnabled(!Iniciar);
-}
-
-void TF_ProducaoAutomatizada::descartarMensagens(TThreadLeitura* thread)
-{
-    // Texts of a connection the stop closed: their conveyor gets no reply to them, and a box made
-    // from one later would be made from a stale reading.
-    const qsizetype descartadas = thread ? thread->DescartarMensagens() : 0;
-    if (descartadas > 0)
-        qCWarning(lcConveyor) << "dropped" << descartadas
-                              << "conveyor messages that came before the station stopped; none is produced";
-}
-
-void TF_ProducaoAutomatizada::TimerThreadTimer()
-{
-    // A new thread would find the PLC down and stop the station; the current one reconnects.
-    if (threadAtual && threadAtual->EmQuedaPLC())
-        return;
-    // Inside a message box's event loop the old thread may wait for that box: the renewal, which
-    // waits for the old thread, comes once the box is answered.
-    if (OpenMessageBoxes() > 0) {
-        QTimer::singleShot(1000, this, GuardedSlot([this] {
-                               if (btnInicio->text() == CaptionParar)
-                                   TimerThreadTimer();
-                           }));
-        return;
-    }
-    renovando = true;
-    const auto fim = qScopeGuard([this] { renovando = false; });
-    btnInicioClick();
-    btnInicioClick();
 }
 
 void TF_ProducaoAutomatizada::btnTabelaErrosClick()
@@ -535,57 +459,17 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick()
 
 void TF_ProducaoAutomatizada::btnatualizarClick()
 {
-    const FiltroLog filtro = filtroLogAtual();
-    // Taken before the rows: a row written meanwhile is read now or by the next turn's refresh.
-    TQuery ultimo;
-    ultimo.SQL().Assign(ConsultasEstacao::Q_UltimoIdLog());
-    ultimo.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
-    ultimo.Open();
-    const qint64 ultimoId =
-        static_cast<qint64>(ultimo.FieldByName(QStringLiteral("id_producao_automatica")).AsFloat());
-    ultimo.Close();
-
-    MainTable.Close();
-    MainTable.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
-    MainTable.ParamByName(QStringLiteral("id_linha_producao")).AsInteger(filtro.linha);
-    MainTable.Open();
-    modeloGrid->Carregar(MainTable);
-    filtroLogMostrado = filtro;
-    ultimoIdLogLido = std::max(ultimoId, modeloGrid->MaiorId());
+    logDoDia->Ler();
 }
 
 void TF_ProducaoAutomatizada::AcrescentarLinhasLog()
 {
-    const FiltroLog filtro = filtroLogAtual();
-    // A day without rows so far costs nothing to read whole, and gives the key to read on from.
-    if (!filtroLogMostrado || filtroLogMostrado->data != filtro.data ||
-        filtroLogMostrado->linha != filtro.linha || ultimoIdLogLido == 0) {
-        btnatualizarClick();
-        return;
-    }
-    Q_LogNovasLinhas.Close();
-    Q_LogNovasLinhas.ParamByName(QStringLiteral("data_criacao")).AsDate(filtro.data);
-    Q_LogNovasLinhas.ParamByName(QStringLiteral("id_linha_producao")).AsInteger(filtro.linha);
-    Q_LogNovasLinhas.ParamByName(QStringLiteral("id_producao_automatica")).AsFloat(double(ultimoIdLogLido));
-    Q_LogNovasLinhas.Open();
-    modeloGrid->Acrescentar(Q_LogNovasLinhas);
-    Q_LogNovasLinhas.Close();
-    ultimoIdLogLido = std::max(ultimoIdLogLido, modeloGrid->MaiorId());
+    logDoDia->Acrescentar();
 }
 
 void TF_ProducaoAutomatizada::PedirLinhasLog()
 {
-    if (timerLinhasLog->isActive())
-        return;
-    using namespace std::chrono;
-    const auto desde = duration_cast<milliseconds>(steady_clock::now() - ultimaLeituraLinhas).count();
-    timerLinhasLog->start(int(std::clamp<qint64>(IntervaloLinhasLogMs - desde, 0, IntervaloLinhasLogMs)));
-}
-
-TF_ProducaoAutomatizada::FiltroLog TF_ProducaoAutomatizada::filtroLogAtual()
-{
-    return {DateFromQDate(cxDateEdit1->date()),
-            Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).AsInteger()};
+    logDoDia->Pedir();
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange()
@@ -598,89 +482,17 @@ void TF_ProducaoAutomatizada::edtprogressoChange()
     edtprogresso->setPalette(paleta);
 }
 
-void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThread* thread)
-{
-    linhaStatus->Definir(Parado);
-    if (threadAtual && threadAtual.get() == thread)
-        threadsEncerradas.push_back(std::move(threadAtual));
-    if (vErroThread)
-        AlterarEstadoProcesso(false);
-    if (vReiniciaThread && thread->Terminated() && !fechada) {
-        QTimer::singleShot(0, this, GuardedSlot([this] {
-                               if (btnInicio->text() == CaptionIniciar && pnInicio->isEnabled())
-                                   btnInicioClick();
-                           }));
-    }
-    QTimer::singleShot(0, this, [this] { recolherThreadsEncerradas(); });
-}
-
-void TF_ProducaoAutomatizada::recolherThreadsEncerradas()
-{
-    auto lista = std::move(threadsEncerradas);
-    threadsEncerradas.clear();
-    for (auto& thread : lista) {
-        if (thread->Finished())
-            thread.reset();
-        else
-            threadsEncerradas.push_back(std::move(thread));
-    }
-}
-
-void TF_ProducaoAutomatizada::aguardarThreadsEncerradas()
-{
-    auto lista = std::move(threadsEncerradas);
-    threadsEncerradas.clear();
-    if (lista.empty())
-        return;
-    // A stopping thread's messages find nobody to wait for: each is answered as dismissed.
-    DismissMessages();
-    for (auto& thread : lista)
-        threadsAguardadas.push_back(thread.get());
-    for (auto& thread : lista) {
-        thread->Terminate();
-        thread->WaitFor();
-    }
-    threadsAguardadas.clear();
-    ResumeMessages();
-}
-
-void TF_ProducaoAutomatizada::interromperEsperas()
-{
-    if (threadAtual)
-        threadAtual->InterromperEsperas();
-    for (auto& thread : threadsEncerradas)
-        thread->InterromperEsperas();
-    for (TThreadLeitura* thread : threadsAguardadas)
-        thread->InterromperEsperas();
-}
-
-void TF_ProducaoAutomatizada::encerrarThreads()
-{
-    if (threadAtual) {
-        if (!threadAtual->Terminated()) {
-            threadAtual->DesconectarThread();
-            threadAtual->Terminate();
-        }
-        threadsEncerradas.push_back(std::move(threadAtual));
-    }
-    aguardarThreadsEncerradas();
-}
-
 void TF_ProducaoAutomatizada::FormClose()
 {
-    fechada = true;
-    TimerThread->stop();
-    interromperEsperas();
-    encerrarThreads();
+    turno->Fechar();
 }
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* event)
 {
     // The start is waiting for the old thread and will use the screen afterwards: it closes it
     // once the hand-over is over.
-    if (iniciando) {
-        fechamentoPedido = true;
-        interromperEsperas();
+    if (turno->Iniciando()) {
+        turno->CancelarInicio();
         event->ignore();
         return;
     }

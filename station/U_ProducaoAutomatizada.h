@@ -2,16 +2,12 @@
 
 #include "database/TQuery.h"
 #include "runtime/TDateTime.h"
-#include "station/ReceiveCell.h"
-#include "station/ReceiveQueue.h"
+#include "station/TConfiguracaoEstacao.h"
 #include "station/TabelaErros.h"
 
 #include <QWidget>
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -24,13 +20,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-class QTimer;
+class TLogCicloDoDia;
 class TModeloLogCiclo;
-class TThread;
 class TThreadLeitura;
+class TTurnoEstacao;
 
 // The automated production station: line, date and station, the start/stop button, the status
-// text and the cycle log of the day. It owns the reading thread and the device receive cells.
+// text and the cycle log of the day. A view of the station's turn (TTurnoEstacao), which it owns:
+// it shows the turn's signals and sends it start, stop and the selected line.
 class TF_ProducaoAutomatizada final : public QWidget
 {
     Q_OBJECT
@@ -50,9 +47,11 @@ public:
     bool Executando() const;
     // The renewal period of the reading thread (25 minutes unless changed).
     void SetIntervaloRenovacao(int msecs);
-    bool ReiniciaThreadMarcado() const { return reiniciaThreadMarcado; }
     // The running reading thread, or nullptr.
-    const TThreadLeitura* ThreadAtual() const { return threadAtual.get(); }
+    const TThreadLeitura* ThreadAtual() const;
+    TTurnoEstacao& Turno() { return *turno; }
+    // The line, station and parameters the screen shows, as a thread is started with them.
+    TConfiguracaoEstacao Configuracao();
 
     // Handlers.
     void FormShow();
@@ -68,12 +67,9 @@ public:
     // The same, at most once per IntervaloLinhasLogMs: the rows of a burst of turns come together.
     void PedirLinhasLog();
     void btnTabelaErrosClick();
-    void TimerThreadTimer();
     void edtprogressoChange();
-    void ExecutarDepoisThread(TThread* thread);
+    // The screen's side of the turn's start and stop.
     void AlterarEstadoProcesso(bool Iniciar);
-    // Drops the texts still queued for the thread (its link's) and the network scale's.
-    void descartarMensagens(TThreadLeitura* thread);
     void Button2Click();
     bool PortIsOpen(int APort, const QString& AAddress);
 
@@ -82,28 +78,14 @@ public:
     void DataPacketBalancaPacket(const QByteArray& Str);
     void ssClientAutomatizacaoRead(const QString& texto);
     void ssServerAutomatizacaoClientRead(const QString& texto);
-    // A conveyor or scale link lost, back, or a peer refused: shown in the status text.
-    void MostrarEstadoLigacao(const QString& texto);
 
-    // The last conveyor text the threads consumed, and its reply: kept across the renewal's threads.
-    ReceiveCell vControleValor;
-    ReceiveCell vRespostaControle; // the reply the last consumed text got; empty while none
-
-    std::atomic<bool> vErroThread{false};
-    std::atomic<bool> vReiniciaThread{false};
     int codControleConexao = 0;
 
     TQuery Q_Empresa;
     TQuery Q_Processo;
     TQuery Q_Parametros;
     TQuery Q_ParametrosProducao;
-    TQuery MainTable;
-    TQuery Q_LogNovasLinhas;
     TQuery Q_ValidaTodasLinhasAplipack;
-    TQuery Q_ParametrosPLC;
-    TQuery Q_LinhaProducao;
-    TQuery Q_Aux;
-    TQuery Q_InsereProducao_Automatica;
     // The error code sheet; its logo is loaded once per screen.
     TRelatorioTabelaErros ppRListError;
 
@@ -135,7 +117,6 @@ public:
     QCheckBox* cbReiniciaThread;
     QFrame* pnlLog;
     QPlainTextEdit* mmMonitorar;
-    QTimer* TimerThread;
 
 signals:
     // A conveyor text arrived (Torfresma client or Aplipack server).
@@ -154,38 +135,10 @@ private:
     void montarConsultas();
     void moverLinha(int indice);
     void pintarPainel(QFrame* painel, const QColor& cor);
-    // False when the thread's devices could not be set up (the operator was told).
-    bool criarThread();
-    void aguardarThreadsEncerradas();
-    void recolherThreadsEncerradas();
-    void encerrarThreads();
-    // A stop of the operator's or of the process: no thread waits any longer for a database lock
-    // or a printer. Not for the renewal, whose turn in progress goes on as it would.
-    void interromperEsperas();
+    void ligarTurno();
 
-    // The day and line the log grid shows (line 0: every line).
-    struct FiltroLog
-    {
-        TDateTime data;
-        int linha = 0;
-    };
-    FiltroLog filtroLogAtual();
-
-    std::optional<FiltroLog> filtroLogMostrado;
-    // The log rows up to this id have been read for the grid.
-    qint64 ultimoIdLogLido = 0;
-    static constexpr int IntervaloLinhasLogMs = 1000;
-    QTimer* timerLinhasLog;
-    std::chrono::steady_clock::time_point ultimaLeituraLinhas;
-    std::unique_ptr<TThreadLeitura> threadAtual;
-    std::vector<std::unique_ptr<TThreadLeitura>> threadsEncerradas;
-    std::vector<TThreadLeitura*> threadsAguardadas; // those the screen is waiting for
-    bool renovando = false;
-    std::atomic<bool> reiniciaThreadMarcado{false};
-    int intervaloRenovacao = 1500000;
-    bool iniciando = false;
-    bool fechamentoPedido = false; // a close came while the start waited
-    bool fechada = false;
+    TLogCicloDoDia* logDoDia;
+    std::unique_ptr<TTurnoEstacao> turno;
 };
 
 // The screen the plug-in opened last, or nullptr.

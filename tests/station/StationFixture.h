@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/U_ProducaoAutomatizada.h"
 #include "tests/support/DemoPlantFixture.h"
 #include "tests/support/EstacaoDemo.h"
 
@@ -13,11 +14,26 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The demo plant and the station of EstacaoDemo for a test.
+// The demo plant and the station of EstacaoDemo for a test, run through its screen as the plug-in
+// creates it.
 class StationFixture : public DemoPlantFixture, public EstacaoDemo
 {
 protected:
     StationFixture() { EXPECT_TRUE(impressoraIniciada) << impressora.errorString().toStdString(); }
 
-    void abrirTela(int idLinha) { ASSERT_TRUE(EstacaoDemo::abrirTela(idLinha)); }
+    ~StationFixture() override
+    {
+        if (tela)
+            tela->close();
+    }
+
+    // Opens the screen on the line and starts the station.
+    void abrirTela(int idLinha)
+    {
+        tela = TF_ProducaoAutomatizada::Create();
+        tela->show();
+        ASSERT_TRUE(tela->SelecionarLinha(idLinha) && tela->Iniciar());
+    }
+
+    QPointer<TF_ProducaoAutomatizada> tela;
 };

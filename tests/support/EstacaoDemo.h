@@ -1,14 +1,20 @@
 #pragma once
 
-#include "station/U_ProducaoAutomatizada.h"
+#include "database/DatabaseHelpers.h"
+#include "runtime/TDateTime.h"
+#include "station/LinhaStatus.h"
+#include "station/TConfiguracaoEstacao.h"
+#include "station/TLogCicloDoDia.h"
+#include "station/TTurnoEstacao.h"
 #include "tests/support/PlantaDemo.h"
 #include "tests/support/PortaLivre.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
-#include <QPointer>
+#include <memory>
 
-// On the demo plant made before it: station DEMO-STATION printing to a loopback ZPL printer, the
-// Torfresma line moved to a free port, and the station screen as the plug-in creates it.
+// On the demo plant made before it: station DEMO-STATION printing to a loopback ZPL printer and
+// the Torfresma line moved to a free port. The station's turn runs there without a screen: its
+// status line and the day's log of its line as the screen would show them.
 class EstacaoDemo
 {
 public:
@@ -27,23 +33,37 @@ public:
 
     ~EstacaoDemo()
     {
-        if (tela)
-            tela->close();
+        if (turno)
+            turno->Fechar();
+        turno.reset();
     }
 
     EstacaoDemo(const EstacaoDemo&) = delete;
     EstacaoDemo& operator=(const EstacaoDemo&) = delete;
 
-    // Opens the screen on the line and starts the station; false when either step failed.
-    bool abrirTela(int idLinha)
+    // Starts the station's turn on the line, for this station; false when it did not start.
+    bool iniciarTurno(int idLinha)
     {
-        tela = TF_ProducaoAutomatizada::Create();
-        tela->show();
-        return tela->SelecionarLinha(idLinha) && tela->Iniciar();
+        const auto configuracao = CarregarConfiguracaoEstacao(idLinha, RetornaNomeEstacao());
+        if (!configuracao)
+            return false;
+        const TDateTime hoje = DateOf(RetornaDataServidor());
+        logDoDia = std::make_unique<TLogCicloDoDia>([hoje, idLinha] {
+            return TLogCicloDoDia::Filtro{hoje, idLinha};
+        });
+        turno = std::make_unique<TTurnoEstacao>(status);
+        QObject::connect(turno.get(), &TTurnoEstacao::linhasLogGravadas, logDoDia.get(),
+                         &TLogCicloDoDia::Pedir);
+        QObject::connect(turno.get(), &TTurnoEstacao::inicioAbortado, logDoDia.get(),
+                         &TLogCicloDoDia::Acrescentar);
+        logDoDia->Ler();
+        return turno->Iniciar(*configuracao);
     }
 
     quint16 porta = 0;
     ZplPrinterSimulator impressora;
     bool impressoraIniciada = false;
-    QPointer<TF_ProducaoAutomatizada> tela;
+    LinhaStatus status{QStringLiteral("Parado"), nullptr};
+    std::unique_ptr<TLogCicloDoDia> logDoDia;
+    std::unique_ptr<TTurnoEstacao> turno;
 };
