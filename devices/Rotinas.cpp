@@ -1,7 +1,6 @@
 #include "devices/Rotinas.h"
 
 #include "database/TQuery.h"
-#include "dialogs/MessagePresenter.h"
 #include "runtime/PastaPrivada.h"
 
 #include <QCoreApplication>
@@ -29,13 +28,9 @@ template <std::size_t N> bool aceita(const int (&lista)[N], int valor)
     return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
 }
 
-void advertir(const QString& texto)
+void advertir(DeviceWarnings& avisos, const QString& texto)
 {
-    MessageRequest aviso;
-    aviso.kind = MessageRequest::Kind::Warning;
-    aviso.caption = QStringLiteral(".:: Advertência ::.");
-    aviso.text = texto;
-    PresentMessage(aviso);
+    avisos.push_back({QStringLiteral(".:: Advertência ::."), texto});
 }
 
 QString entreAspas(const QString& texto)
@@ -43,10 +38,10 @@ QString entreAspas(const QString& texto)
     return QStringLiteral("\"") + texto + QStringLiteral("\"");
 }
 
-void avisarPortaInexistente(const QString& porta)
+void avisarPortaInexistente(DeviceWarnings& avisos, const QString& porta)
 {
-    advertir(QStringLiteral("Porta de Comunicação parametrizada ") + entreAspas(porta) +
-             QStringLiteral(" não existe ou está indisponível."));
+    advertir(avisos, QStringLiteral("Porta de Comunicação parametrizada ") + entreAspas(porta) +
+                         QStringLiteral(" não existe ou está indisponível."));
 }
 
 // The opening routines answer false without a message; the reason goes to the log.
@@ -55,9 +50,9 @@ void naoAberta(const char* dispositivo, const EComPort& erro)
     qCWarning(lcSerial).noquote() << dispositivo << "port not opened:" << erro.Message();
 }
 
-void avisarDispositivoDesconhecido()
+void avisarDispositivoDesconhecido(DeviceWarnings& avisos)
 {
-    advertir(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
+    advertir(avisos, QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
 }
 
 // Rates outside the device's list leave the port's rate; data bits outside 5 to 8 leave its value.
@@ -94,7 +89,7 @@ void configurarPorta(TComPort& porta, bool leitor, int bitsSegundos, int bitsDad
 }
 
 bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& parametros,
-                             const QString& pasta)
+                             const QString& pasta, DeviceWarnings& avisos)
 {
     if (parametros.Parametrizado) {
         porta.Port = parametros.PortaComunicacao;
@@ -107,7 +102,7 @@ bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& p
         return false;
     try {
         if (!PortaExiste(parametros.PortaComunicacao)) {
-            avisarPortaInexistente(parametros.PortaComunicacao);
+            avisarPortaInexistente(avisos, parametros.PortaComunicacao);
             return false;
         }
         porta.Open();
@@ -121,7 +116,8 @@ bool abrirPortaSerialBalanca(TComPort& porta, const TParametrizacaoPeriferico& p
     }
 }
 
-void abrirBalancaRede(TClientSocket& socket, const TParametrizacaoPeriferico& parametros)
+void abrirBalancaRede(TClientSocket& socket, const TParametrizacaoPeriferico& parametros,
+                      DeviceWarnings& avisos)
 {
     try {
         socket.Close();
@@ -130,9 +126,10 @@ void abrirBalancaRede(TClientSocket& socket, const TParametrizacaoPeriferico& pa
         socket.Port = parametros.balancaIpPorta;
         socket.Open();
     } catch (const std::exception& erro) {
-        advertir(QStringLiteral("Não foi possível abrir a porta de comunicação \"") + parametros.balancaIP +
-                 QStringLiteral(":") + QString::number(parametros.balancaIpPorta) + QStringLiteral("\r") +
-                 QString::fromUtf8(erro.what()));
+        advertir(avisos, QStringLiteral("Não foi possível abrir a porta de comunicação \"") +
+                             parametros.balancaIP + QStringLiteral(":") +
+                             QString::number(parametros.balancaIpPorta) + QStringLiteral("\r") +
+                             QString::fromUtf8(erro.what()));
     }
 }
 
@@ -157,27 +154,28 @@ QString RetornaPastaTemporaria()
     return reserva.isEmpty() ? QString() : reserva + u'/';
 }
 
-bool AbrirPortaBalanca(QObject* Dispositivo, TParametrizacaoPeriferico Parametros)
+bool AbrirPortaBalanca(QObject* Dispositivo, TParametrizacaoPeriferico Parametros, DeviceWarnings& avisos)
 {
     const QString pasta = RetornaPastaTemporaria();
     FecharPorta(Dispositivo);
     if (auto* porta = qobject_cast<TComPort*>(Dispositivo))
-        return abrirPortaSerialBalanca(*porta, Parametros, pasta);
+        return abrirPortaSerialBalanca(*porta, Parametros, pasta, avisos);
     if (auto* socket = qobject_cast<TClientSocket*>(Dispositivo)) {
-        abrirBalancaRede(*socket, Parametros);
+        abrirBalancaRede(*socket, Parametros, avisos);
         return false;
     }
-    avisarDispositivoDesconhecido();
+    avisarDispositivoDesconhecido(avisos);
     return false;
 }
 
-bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros)
+bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros,
+                      DeviceWarnings& avisos)
 {
     const QString pasta = RetornaPastaTemporaria();
     FecharPorta(Porta);
     auto* porta = qobject_cast<TComPort*>(Porta);
     if (!porta) {
-        avisarDispositivoDesconhecido();
+        avisarDispositivoDesconhecido(avisos);
         return false;
     }
     if (!Parametros.Parametrizado) {
@@ -186,7 +184,7 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
         Parametros.PortaComunicacaoLeitor = porta->Port;
     }
     if (!PortaExiste(Parametros.PortaComunicacaoLeitor)) {
-        avisarPortaInexistente(Parametros.PortaComunicacaoLeitor);
+        avisarPortaInexistente(avisos, Parametros.PortaComunicacaoLeitor);
         return false;
     }
     if (Parametros.Parametrizado) {
@@ -250,13 +248,13 @@ bool PortaExiste(const QString& Nome)
     return DispositivoSerialLivre(Nome);
 }
 
-bool AguardarConexao(TClientSocket* Socket)
+bool AguardarConexao(TClientSocket* Socket, DeviceWarnings& avisos)
 {
     aguardarProcessando(300);
     aguardarProcessando(300);
     if (Socket->Active())
         return true;
-    avisarPortaInexistente(Socket->Host + QStringLiteral(":") + QString::number(Socket->Port));
+    avisarPortaInexistente(avisos, Socket->Host + QStringLiteral(":") + QString::number(Socket->Port));
     return false;
 }
 
@@ -301,7 +299,8 @@ QStringList PortasProcuraBalanca(const QString& pastaDispositivos)
     return nomes;
 }
 
-void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta)
+void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort* Porta,
+                           DeviceWarnings& avisos)
 {
     if (Parametros.detectar_porta_serial != 1)
         return;
@@ -314,13 +313,9 @@ void LocalizarPortaBalanca(const TParametrizacaoPeriferico& Parametros, TComPort
         TestarPortaBalanca(Porta, encontrada, lido);
     }
     if (lido.isEmpty()) {
-        MessageRequest aviso;
-        aviso.kind = MessageRequest::Kind::Warning;
-        aviso.caption = QStringLiteral("Aviso");
-        aviso.text =
-            QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada "
-                           "na Estação de Trabalho!!");
-        PresentMessage(aviso);
+        avisos.push_back({QStringLiteral("Aviso"),
+                          QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
+                                         "ligada e conectada na Estação de Trabalho!!")});
         return;
     }
     if (!encontrada.isEmpty() && encontrada != Parametros.PortaComunicacao)

@@ -27,9 +27,9 @@ LinkLeitorSerial::~LinkLeitorSerial()
     Fechar();
 }
 
-bool LinkLeitorSerial::Abrir(const TParametrizacaoPeriferico& parametros)
+bool LinkLeitorSerial::Abrir(const TParametrizacaoPeriferico& parametros, DeviceWarnings& avisos)
 {
-    return AbrirPortaLeitor(porta.get(), pacotes.get(), parametros);
+    return AbrirPortaLeitor(porta.get(), pacotes.get(), parametros, avisos);
 }
 
 void LinkLeitorSerial::Fechar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DeviceWarning.h"
 #include "devices/RotinasParametrizacao.h"
 #include "station/LinkEsteira.h"
 
@@ -23,8 +24,8 @@ public:
     ~LinkLeitorSerial() override;
 
     // Opens the reader's port as the station's parameters say; false when it could not be opened
-    // (the operator was told why).
-    bool Abrir(const TParametrizacaoPeriferico& parametros);
+    // (what the operator should be told is in avisos).
+    bool Abrir(const TParametrizacaoPeriferico& parametros, DeviceWarnings& avisos);
     void Fechar() override;
     bool Ativo() const override;
 

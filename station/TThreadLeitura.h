@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DeviceWarning.h"
 #include "devices/RotinasDispositivos.h"
 #include "devices/RotinasParametrizacao.h"
 #include "devices/U_RotinaBalanca.h"
@@ -150,6 +151,8 @@ private:
     void Pausar(std::chrono::milliseconds espera);
     // A warning through the message presenter.
     static void Advertir(const QString& texto, const QString& titulo = QStringLiteral(".:: Advertência ::."));
+    // The warnings of a device routine, in order.
+    static void Advertir(const DeviceWarnings& avisos);
     // A configuration error of the start: logged, and the station stays stopped.
     [[noreturn]] void FalhaInicio(const QString& texto);
 

@@ -302,7 +302,9 @@ void TThreadLeitura::SetarConfiguracaoLeitor()
     auto* leitor = qobject_cast<LinkLeitorSerial*>(linkEsteira.get());
     if (!leitor)
         return;
-    leitor->Abrir(parametroPeriferico);
+    DeviceWarnings avisos;
+    leitor->Abrir(parametroPeriferico, avisos);
+    Advertir(avisos);
     // A reader unplugged and plugged back is opened again by its port.
     MostrarQuedas(leitor, &LinkEsteira::perdida, &LinkEsteira::restabelecida, *this,
                   QStringLiteral("o leitor ") + leitor->Porta()->Port);
@@ -334,10 +336,14 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         DataPacketBalanca->StartString = CaracterDoCodigo(parametroPeriferico.CaracterInicio);
         DataPacketBalanca->StopString = CaracterDoCodigo(parametroPeriferico.CaracterFim);
         FecharPorta(ComPortBalanca);
-        AbrirPortaBalanca(ComPortBalanca, parametroPeriferico);
+        DeviceWarnings avisos;
+        AbrirPortaBalanca(ComPortBalanca, parametroPeriferico, avisos);
+        Advertir(avisos);
         parametroPeriferico.id_parametro_balanca_item =
             Q_Balanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsFloat();
-        LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca);
+        avisos.clear();
+        LocalizarPortaBalanca(parametroPeriferico, ComPortBalanca, avisos);
+        Advertir(avisos);
         // A scale unplugged and plugged back is opened again by its port.
         MostrarQuedas(ComPortBalanca, &TComPort::lost, &TComPort::restored, *this,
                       QStringLiteral("a balança ") + ComPortBalanca->Port);
@@ -348,8 +354,12 @@ void TThreadLeitura::SetarConfiguracaoBalanca()
         MostrarQuedas(ssClientBalanca.get(), &TClientSocket::lost, &TClientSocket::restored, *this,
                       QStringLiteral("a balança ") + parametroPeriferico.balancaIP + QStringLiteral(":") +
                           QString::number(parametroPeriferico.balancaIpPorta));
-        AbrirPortaBalanca(ssClientBalanca.get(), parametroPeriferico);
-        AguardarConexao(ssClientBalanca.get());
+        DeviceWarnings avisos;
+        AbrirPortaBalanca(ssClientBalanca.get(), parametroPeriferico, avisos);
+        Advertir(avisos);
+        avisos.clear();
+        AguardarConexao(ssClientBalanca.get(), avisos);
+        Advertir(avisos);
     }
 }
 
@@ -511,4 +521,10 @@ void TThreadLeitura::Advertir(const QString& texto, const QString& titulo)
     aviso.caption = titulo;
     aviso.text = texto;
     PresentMessage(aviso);
+}
+
+void TThreadLeitura::Advertir(const DeviceWarnings& avisos)
+{
+    for (const DeviceWarning& aviso : avisos)
+        Advertir(aviso.text, aviso.caption);
 }

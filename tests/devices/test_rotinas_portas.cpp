@@ -20,6 +20,14 @@
 
 namespace {
 
+std::vector<QString> textosDe(const DeviceWarnings& avisos)
+{
+    std::vector<QString> textos;
+    for (const DeviceWarning& aviso : avisos)
+        textos.push_back(aviso.text);
+    return textos;
+}
+
 // The cache folder under a temporary TMPDIR, and the default port map restored afterwards.
 class PortasTest : public ::testing::Test
 {
@@ -30,7 +38,6 @@ protected:
     {
         qputenv("TMPDIR", tmpdirAnterior);
         SetMapaPortasSerial(TMapaPortasSerial());
-        SetMessagePresenter(nullptr);
     }
 
     QString arquivoCache() const { return temporaria.path() + QStringLiteral("/DELVANTA/PORT.INI"); }
@@ -48,19 +55,11 @@ protected:
         return p;
     }
 
-    std::vector<QString> mensagens() const
-    {
-        std::vector<QString> textos;
-        for (const auto& mensagem : presenter->messages())
-            textos.push_back(mensagem.request.text);
-        return textos;
-    }
-
-    void instalarPresenter() { SetMessagePresenter(presenter); }
+    std::vector<QString> mensagens() const { return textosDe(avisos); }
 
     QTemporaryDir temporaria;
     QByteArray tmpdirAnterior;
-    std::shared_ptr<RecordingMessagePresenter> presenter = std::make_shared<RecordingMessagePresenter>();
+    DeviceWarnings avisos; // what the routines would have the operator told
 };
 
 QString mensagemPortaInexistente(const QString& porta)
@@ -120,7 +119,7 @@ TEST_F(PortasTest, plantedCacheFolderIsNotWrittenThrough)
         PseudoTerminal pty;
         ASSERT_TRUE(pty.Pronto());
         TComPort porta;
-        ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
+        ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A()), avisos));
         FecharPorta(&porta);
 
         EXPECT_FALSE(QFileInfo::exists(alvo));
@@ -135,11 +134,10 @@ TEST_F(PortasTest, plantedCacheFolderIsNotWrittenThrough)
 
 TEST_F(PortasTest, closingAnOpenScalePortWritesTheCacheKeys)
 {
-    instalarPresenter();
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Pronto());
     TComPort porta;
-    ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
+    ASSERT_TRUE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A()), avisos));
     EXPECT_TRUE(porta.Connected());
     EXPECT_FALSE(QFileInfo::exists(arquivoCache()));
 
@@ -213,7 +211,6 @@ TEST_F(PortasTest, busyPseudoTerminalDoesNotExistUnderAnyOfItsNames)
 
 TEST_F(PortasTest, scalePortThatIsMissingOrBusyIsReported)
 {
-    instalarPresenter();
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Pronto());
     TComPort ocupante;
@@ -222,18 +219,17 @@ TEST_F(PortasTest, scalePortThatIsMissingOrBusyIsReported)
     const QString inexistente = temporaria.path() + QStringLiteral("/nada");
 
     TComPort porta;
-    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A())));
-    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(inexistente)));
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(pty.A()), avisos));
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, parametrosSerial(inexistente), avisos));
     EXPECT_FALSE(porta.Connected());
     EXPECT_EQ(mensagens(), (std::vector<QString>{mensagemPortaInexistente(pty.A()),
                                                  mensagemPortaInexistente(inexistente)}));
-    EXPECT_EQ(presenter->messages().front().request.caption, QStringLiteral(".:: Advertência ::."));
+    EXPECT_EQ(avisos.front().caption, QStringLiteral(".:: Advertência ::."));
 }
 
 // Stop bits that cannot be set keep the scale and the reader closed, with the reason in the log.
 TEST_F(PortasTest, stopBitsThatCannotBeSetLeaveThePortClosedAndAreLogged)
 {
-    instalarPresenter();
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Pronto());
     auto p = parametrosSerial(pty.A());
@@ -242,43 +238,41 @@ TEST_F(PortasTest, stopBitsThatCannotBeSetLeaveThePortClosedAndAreLogged)
     p.PortaComunicacaoLeitor = pty.A();
     p.BitsParadaLeitor = 2;
     p.BitsDadosLeitor = 5;
-    static QStringList avisos;
-    avisos.clear();
+    static QStringList registrados;
+    registrados.clear();
     const QtMessageHandler anterior =
         qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
             if (tipo == QtWarningMsg && qstrcmp(contexto.category, "devices.serial") == 0)
-                avisos << texto;
+                registrados << texto;
         });
     TComPort balanca;
     TComPort leitor;
-    const bool balancaAberta = AbrirPortaBalanca(&balanca, p);
-    const bool leitorAberto = AbrirPortaLeitor(&leitor, nullptr, p);
+    const bool balancaAberta = AbrirPortaBalanca(&balanca, p, avisos);
+    const bool leitorAberto = AbrirPortaLeitor(&leitor, nullptr, p, avisos);
     qInstallMessageHandler(anterior);
 
     EXPECT_FALSE(balancaAberta || balanca.Connected());
     EXPECT_FALSE(leitorAberto || leitor.Connected());
-    ASSERT_EQ(avisos.size(), 2) << avisos.join(u'\n').toStdString();
-    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("scale port not opened:")));
-    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("1.5 stop bits need 5 data bits, not 8")));
-    EXPECT_TRUE(avisos[1].startsWith(QStringLiteral("reader port not opened:")));
-    EXPECT_TRUE(avisos[1].endsWith(QStringLiteral("2 stop bits with 5 data bits are sent as 1.5")));
+    ASSERT_EQ(registrados.size(), 2) << registrados.join(u'\n').toStdString();
+    EXPECT_TRUE(registrados[0].startsWith(QStringLiteral("scale port not opened:")));
+    EXPECT_TRUE(registrados[0].endsWith(QStringLiteral("1.5 stop bits need 5 data bits, not 8")));
+    EXPECT_TRUE(registrados[1].startsWith(QStringLiteral("reader port not opened:")));
+    EXPECT_TRUE(registrados[1].endsWith(QStringLiteral("2 stop bits with 5 data bits are sent as 1.5")));
     EXPECT_TRUE(mensagens().empty());
 }
 
 TEST_F(PortasTest, deviceOfAnotherKindIsRefused)
 {
-    instalarPresenter();
     QObject outro;
     TComDataPacket pacote;
-    EXPECT_FALSE(AbrirPortaBalanca(&outro, parametrosSerial(QStringLiteral("COM1"))));
-    EXPECT_FALSE(AbrirPortaLeitor(&outro, &pacote, parametrosSerial(QStringLiteral("COM1"))));
+    EXPECT_FALSE(AbrirPortaBalanca(&outro, parametrosSerial(QStringLiteral("COM1")), avisos));
+    EXPECT_FALSE(AbrirPortaLeitor(&outro, &pacote, parametrosSerial(QStringLiteral("COM1")), avisos));
     const QString m4 = QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
     EXPECT_EQ(mensagens(), (std::vector<QString>{m4, m4}));
 }
 
 TEST_F(PortasTest, readerDeliversPacketsBetweenItsStringsAndKeepsAnUnlistedRate)
 {
-    instalarPresenter();
     PseudoTerminal pty;
     ASSERT_TRUE(pty.Pronto());
     TParametrizacaoPeriferico p;
@@ -295,7 +289,7 @@ TEST_F(PortasTest, readerDeliversPacketsBetweenItsStringsAndKeepsAnUnlistedRate)
     std::vector<QByteArray> pacotes;
     QObject::connect(&pacote, &TComDataPacket::Packet, [&](const QByteArray& p) { pacotes.push_back(p); });
 
-    ASSERT_TRUE(AbrirPortaLeitor(&porta, &pacote, p));
+    ASSERT_TRUE(AbrirPortaLeitor(&porta, &pacote, p, avisos));
     EXPECT_EQ(porta.BaudRate, 4800);
     ASSERT_TRUE(pty.EscreverEmB("lixo<7891234\r<55"));
     QDeadlineTimer prazo(2000);
@@ -492,7 +486,6 @@ TEST_F(PortasTest, portClosedWhileUnpluggedStaysClosed)
 
 TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)
 {
-    instalarPresenter();
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
     TParametrizacaoPeriferico p;
@@ -501,8 +494,8 @@ TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)
     p.balancaIP = QStringLiteral("127.0.0.1");
     p.balancaIpPorta = servidor.serverPort();
     TClientSocket socket;
-    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
-    EXPECT_TRUE(AguardarConexao(&socket));
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p, avisos));
+    EXPECT_TRUE(AguardarConexao(&socket, avisos));
     EXPECT_TRUE(mensagens().empty());
 
     const quint16 livre = servidor.serverPort();
@@ -510,20 +503,19 @@ TEST_F(PortasTest, networkScaleConnectsAndIsReportedWhenNothingListens)
     FecharPorta(&socket);
     EXPECT_FALSE(socket.Active());
     p.balancaIpPorta = livre;
-    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
-    EXPECT_FALSE(AguardarConexao(&socket));
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p, avisos));
+    EXPECT_FALSE(AguardarConexao(&socket, avisos));
     EXPECT_EQ(mensagens(), std::vector<QString>{mensagemPortaInexistente(QStringLiteral("127.0.0.1:") +
                                                                          QString::number(livre))});
 }
 
 TEST_F(PortasTest, networkScaleWithoutAddressIsReported)
 {
-    instalarPresenter();
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
     p.balancaIpPorta = 9301;
     TClientSocket socket;
-    EXPECT_FALSE(AbrirPortaBalanca(&socket, p));
+    EXPECT_FALSE(AbrirPortaBalanca(&socket, p, avisos));
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_TRUE(mensagens().front().startsWith(
         QStringLiteral("Não foi possível abrir a porta de comunicação \":9301\r")));
@@ -595,7 +587,10 @@ protected:
             "SELECT porta FROM vorma_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = 1"));
     }
 
+    std::vector<QString> mensagens() const { return textosDe(avisos); }
+
     QByteArray tmpdirAnterior;
+    DeviceWarnings avisos;
     QTemporaryDir pastaVazia;
     QTemporaryDir dispositivos;
     PseudoTerminal silenciosa;
@@ -608,10 +603,10 @@ TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnTheSecondPortIsStoredAndLeftOp
     BalancaContinua balanca(comBalanca);
     const auto p = carregar(QStringLiteral("COM3"), 1);
     TComPort porta;
-    EXPECT_FALSE(AbrirPortaBalanca(&porta, p));
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, p, avisos));
     EXPECT_EQ(mensagens(), std::vector<QString>{mensagemPortaInexistente(QStringLiteral("COM3"))});
 
-    LocalizarPortaBalanca(p, &porta);
+    LocalizarPortaBalanca(p, &porta, avisos);
     EXPECT_EQ(portaGravada(), QStringLiteral("COM2"));
     EXPECT_TRUE(porta.Connected());
     EXPECT_EQ(porta.Port, QStringLiteral("COM2"));
@@ -635,7 +630,7 @@ TEST_F(LocalizarPortaBalancaTest, scaleOnAUsbDeviceIsFoundAfterTheComPortsAndSto
     TComPort porta;
     porta.Port = p.PortaComunicacao;
 
-    LocalizarPortaBalanca(p, &porta);
+    LocalizarPortaBalanca(p, &porta, avisos);
     EXPECT_TRUE(mensagens().empty());
     EXPECT_EQ(portaGravada(), QStringLiteral("ttyACM0"));
     EXPECT_TRUE(porta.Connected());
@@ -643,7 +638,7 @@ TEST_F(LocalizarPortaBalancaTest, scaleOnAUsbDeviceIsFoundAfterTheComPortsAndSto
 
     const auto gravada = CarregarParametrizacaoPeriferico(1, QStringLiteral("DEMO-STATION"), 0);
     EXPECT_EQ(gravada.PortaComunicacao, QStringLiteral("ttyACM0"));
-    EXPECT_TRUE(AbrirPortaBalanca(&porta, gravada));
+    EXPECT_TRUE(AbrirPortaBalanca(&porta, gravada, avisos));
     EXPECT_TRUE(porta.ReadStr(1024, 2000).contains("S 020800"));
 }
 
@@ -655,9 +650,9 @@ TEST_F(LocalizarPortaBalancaTest, scaleAnsweringOnItsConfiguredPortStoresNothing
     exec(QStringLiteral("UPDATE vorma_pcp.parametro_balanca_item SET porta = 'ALTERADA' WHERE "
                         "id_parametro_balanca_item = 1"));
     TComPort porta;
-    ASSERT_TRUE(AbrirPortaBalanca(&porta, p));
+    ASSERT_TRUE(AbrirPortaBalanca(&porta, p, avisos));
 
-    LocalizarPortaBalanca(p, &porta);
+    LocalizarPortaBalanca(p, &porta, avisos);
     EXPECT_EQ(portaGravada(), QStringLiteral("ALTERADA"));
     EXPECT_TRUE(porta.Connected());
     EXPECT_EQ(porta.Port, QStringLiteral("COM2"));
@@ -670,8 +665,8 @@ TEST_F(LocalizarPortaBalancaTest, withoutDetectionNothingIsProbed)
     BalancaContinua balanca(comBalanca);
     const auto p = carregar(QStringLiteral("COM3"), 0);
     TComPort porta;
-    EXPECT_FALSE(AbrirPortaBalanca(&porta, p));
-    LocalizarPortaBalanca(p, &porta);
+    EXPECT_FALSE(AbrirPortaBalanca(&porta, p, avisos));
+    LocalizarPortaBalanca(p, &porta, avisos);
     EXPECT_FALSE(porta.Connected());
     EXPECT_EQ(porta.Port, QStringLiteral("COM3"));
     EXPECT_EQ(portaGravada(), QStringLiteral("COM3"));
@@ -683,14 +678,14 @@ TEST_F(LocalizarPortaBalancaTest, silentPortsEndWithTheScaleNotFound)
     const auto p = carregar(QStringLiteral("COM3"), 1);
     TComPort porta;
     porta.Port = QStringLiteral("COM3");
-    LocalizarPortaBalanca(p, &porta);
+    LocalizarPortaBalanca(p, &porta, avisos);
     EXPECT_EQ(portaGravada(), QStringLiteral("COM3"));
-    ASSERT_EQ(presenter->messages().size(), 1u);
+    ASSERT_EQ(avisos.size(), 1u);
     EXPECT_EQ(
-        presenter->messages().front().request.text,
+        avisos.front().text,
         QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
                        "Estação de Trabalho!!"));
-    EXPECT_EQ(presenter->messages().front().request.kind, MessageRequest::Kind::Warning);
+    EXPECT_EQ(avisos.front().caption, QStringLiteral("Aviso"));
 }
 
 } // namespace
