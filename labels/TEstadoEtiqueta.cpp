@@ -1,6 +1,6 @@
 #include "labels/TEstadoEtiqueta.h"
 
-#include "dialogs/U_MensagemPadrao.h"
+#include "labels/LabelMessages.h"
 
 #include <QLoggingCategory>
 #include <mutex>
@@ -16,7 +16,7 @@ QString mensagemDaQueda; // the outage's message, shown once
 
 void ExibirMensagem(const TEstadoEtiqueta& estado)
 {
-    MostrarMensagemPadrao(estado.mensagemSincronizada, estado.tamanhoFonteMsg, estado.disparaSomErro);
+    ShowLabelMessage(estado.mensagemSincronizada, estado.tamanhoFonteMsg, estado.disparaSomErro);
 }
 
 void ReportarMensagem(TEstadoEtiqueta& estado, const QString& texto, int tamanhoFonte)

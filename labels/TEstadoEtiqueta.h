@@ -24,8 +24,8 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-// Shows mensagemSincronizada in the standard message box with the state's size and sound, and
-// waits for the operator's Ok (from the job thread, on the user-interface thread).
+// Tells the operator mensagemSincronizada with the state's size and sound (LabelMessages.h: the
+// station shows it in its standard message box and the job waits for the Ok).
 void ExibirMensagem(const TEstadoEtiqueta& estado);
 
 // A label reached its printer, or the station starts: a printer outage under way is over, and the

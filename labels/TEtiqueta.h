@@ -5,9 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
-class QProgressBar;
-class QStatusBar;
 class QTimer;
 class QWidget;
 class TQuery;
@@ -20,12 +19,16 @@ struct TLoteAbate
 };
 
 // The label job record: one box and the work to do for it. The caller fills it and the job works
-// on its own copy. References to the caller's controls and queries belong to the caller and may
-// be null. Every field starts as zero, false, empty, null or Null.
+// on its own copy. References to the caller's queries belong to the caller and may be null. Every
+// field starts as zero, false, empty, null or Null.
 struct TEtiqueta
 {
-    QProgressBar* BarraProgressao = nullptr;
-    QStatusBar* BarraStatus = nullptr;
+    // How the caller shows the job's progress, called on the user-interface thread; either may be
+    // empty. showStatus, which the job waits for: an empty text (clear) and "Etiquetas : 1 de N"
+    // at the start, "Etiquetas Impressas: i de N" after each label. showProgress, queued: the
+    // labels printed so far of N.
+    std::function<void(const QString& text)> showStatus;
+    std::function<void(int printed, int count)> showProgress;
     TQuery* Q_Rastreabilidade = nullptr;
     TQuery* Q_Resumo = nullptr;
     TQuery* Q_BuscaPallet = nullptr;

@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QThread>
 #include <QWidget>
 
@@ -174,20 +172,16 @@ void TGeraEtiquetaTesteira::PrepararExecucao()
 {
     FprocessoTerminado = false;
     etiqueta.iteracaoEtiquetas = 0;
-    QStatusBar* status = etiqueta.BarraStatus;
+    const auto status = etiqueta.showStatus;
     const int quantidade = etiqueta.qtdEtiquetas;
-    NaTela(status, [status, quantidade] {
-        status->clearMessage();
-        status->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(quantidade));
+    NaTela(bool(status), [status, quantidade] {
+        status(QString());
+        status(QStringLiteral("Etiquetas : 1 de ") + QString::number(quantidade));
     });
     if (etiqueta.qtdEtiquetas <= 0)
         etiqueta.qtdEtiquetas = 1;
-    QProgressBar* barra = etiqueta.BarraProgressao;
-    const int maximo = etiqueta.qtdEtiquetas;
-    NaTela(barra, [barra, maximo] {
-        barra->setMaximum(maximo);
-        barra->setValue(0);
-    });
+    etiquetasMostradas = 0;
+    MostrarProgresso(0, etiqueta.qtdEtiquetas);
 }
 
 void TGeraEtiquetaTesteira::ProduzirEtiqueta()
@@ -260,13 +254,12 @@ void TGeraEtiquetaTesteira::MarcarSegundaVia(int valor)
 
 void TGeraEtiquetaTesteira::AtualizarTela()
 {
-    QProgressBar* barra = etiqueta.BarraProgressao;
-    NaTela(barra, [barra] { barra->setValue(barra->value() + 1); });
-    QStatusBar* status = etiqueta.BarraStatus;
+    MostrarProgresso(++etiquetasMostradas, etiqueta.qtdEtiquetas);
+    const auto status = etiqueta.showStatus;
     const QString impressas = QStringLiteral("Etiquetas Impressas: ") +
                               QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
                               QString::number(etiqueta.qtdEtiquetas);
-    NaTela(status, [status, impressas] { status->showMessage(impressas); });
+    NaTela(bool(status), [status, impressas] { status(impressas); });
 
     for (TQuery* vista : {etiqueta.Q_Rastreabilidade, etiqueta.Q_Resumo}) {
         NaTela(vista, [vista] {
@@ -324,4 +317,11 @@ void TGeraEtiquetaTesteira::NaTela(bool temReferencia, const std::function<void(
 {
     if (temReferencia)
         TThread::Synchronize(nullptr, passo);
+}
+
+void TGeraEtiquetaTesteira::MostrarProgresso(int impressas, int total)
+{
+    // Queued: the job does not wait for the user-interface thread.
+    if (const auto progresso = etiqueta.showProgress)
+        TThread::Queue(nullptr, [progresso, impressas, total] { progresso(impressas, total); });
 }

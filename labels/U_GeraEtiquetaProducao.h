@@ -73,10 +73,12 @@ private:
     void ConfirmarPesagem();
     // Runs a step on the user-interface thread when the caller gave the control it needs.
     void NaTela(bool temReferencia, const std::function<void()>& passo);
+    void MostrarProgresso(int impressas, int total);
 
     TEtiqueta etiqueta;
     TEstadoEtiqueta estado;
     QString dataBaseNameThread;
+    int etiquetasMostradas = 0; // the labels told to showProgress
     std::atomic<bool> FprocessoTerminado{false};
     std::shared_ptr<TConclusaoEtiqueta> conclusao;
 };

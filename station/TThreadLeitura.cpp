@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
 #include <stdexcept>
@@ -310,7 +311,12 @@ bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
         std::lock_guard<std::mutex> lock(etiquetaMutex);
         etiquetaEmCurso.reset();
     });
-    TGeraEtiquetaTesteira::CriarEtq(etiqueta, false, conclusao);
+    TEtiqueta comProgresso = etiqueta;
+    comProgresso.showProgress = [thread = QPointer<TThreadLeitura>(this)](int impressas, int total) {
+        if (thread)
+            emit thread->progressoEtiqueta(impressas, total);
+    };
+    TGeraEtiquetaTesteira::CriarEtq(comProgresso, false, conclusao);
     if (esperaEtiqueta == EsperaEtiqueta::Sondagem100ms) {
         while (!conclusao->Terminado())
             QThread::msleep(100);

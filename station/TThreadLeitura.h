@@ -103,6 +103,8 @@ signals:
     void leitorRecebido(const QString& texto);
     void balancaRecebida(const QByteArray& pacote);
     void textoEsteiraRecebido(const QString& texto);
+    // The label job's progress: the labels printed so far of its count.
+    void progressoEtiqueta(int impressas, int total);
 
 protected:
     void Execute() override;

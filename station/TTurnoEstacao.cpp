@@ -3,6 +3,8 @@
 #include "database/DatabaseHelpers.h"
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/MessagePresenter.h"
+#include "dialogs/U_MensagemPadrao.h"
+#include "labels/LabelMessages.h"
 #include "labels/TEstadoEtiqueta.h"
 #include "station/LinhaStatus.h"
 #include "station/TThreadLeitura.h"
@@ -23,6 +25,8 @@ TTurnoEstacao::TTurnoEstacao(LinhaStatus& status, QObject* parent) : QObject(par
     TimerThread.setObjectName(QStringLiteral("TimerThread"));
     TimerThread.setInterval(intervaloRenovacao);
     connect(&TimerThread, &QTimer::timeout, this, GuardedSlot([this] { TimerThreadTimer(); }));
+    // The operator sees the label jobs' messages in the standard message box.
+    SetLabelMessageHandler(MostrarMensagemPadrao);
 }
 
 TTurnoEstacao::~TTurnoEstacao()
@@ -95,6 +99,7 @@ bool TTurnoEstacao::criarThread(const TConfiguracaoEstacao& configuracao)
     connect(thread, &TThreadLeitura::leitorRecebido, this, &TTurnoEstacao::leitorRecebido);
     connect(thread, &TThreadLeitura::balancaRecebida, this, &TTurnoEstacao::balancaRecebida);
     connect(thread, &TThreadLeitura::textoEsteiraRecebido, this, &TTurnoEstacao::textoEsteiraRecebido);
+    connect(thread, &TThreadLeitura::progressoEtiqueta, this, &TTurnoEstacao::progressoEtiqueta);
     return true;
 }
 

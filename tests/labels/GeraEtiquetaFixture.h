@@ -30,6 +30,17 @@ protected:
         return etq;
     }
 
+    // The job's status texts on a status bar, as a screen would show them.
+    static std::function<void(const QString&)> mostrarEm(QStatusBar& barra)
+    {
+        return [&barra](const QString& texto) {
+            if (texto.isEmpty())
+                barra.clearMessage();
+            else
+                barra.showMessage(texto);
+        };
+    }
+
     static std::shared_ptr<TConclusaoEtiqueta> iniciar(const TEtiqueta& etq)
     {
         auto conclusao = std::make_shared<TConclusaoEtiqueta>();
@@ -52,7 +63,7 @@ protected:
         EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         TEtiqueta bloqueada = etiquetaImpressao(quantidade, numeroCaixa);
         bloqueada.portaImpressora = fifo;
-        bloqueada.BarraStatus = &status;
+        bloqueada.showStatus = mostrarEm(status);
         auto conclusao = iniciar(bloqueada);
         const QString primeiroStatus = QStringLiteral("Etiquetas : 1 de %1").arg(quantidade);
         EXPECT_TRUE(

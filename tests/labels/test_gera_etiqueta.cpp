@@ -14,7 +14,9 @@ TEST_F(GeraEtiqueta, firstLabelKeepsTheGivenNumberAndTheOthersDrawNewOnes)
     };
     // The box-number sequence of a fresh plant starts at 1.
     const std::vector<Caso> casos = {
-        {QStringLiteral("X1"), 3, {QStringLiteral("X1"), QStringLiteral("00000001"), QStringLiteral("00000002")}},
+        {QStringLiteral("X1"),
+         3,
+         {QStringLiteral("X1"), QStringLiteral("00000001"), QStringLiteral("00000002")}},
         {QStringLiteral("isento"), 2, {QStringLiteral("isento"), QStringLiteral("isento")}},
         {QString(), 0, {QStringLiteral("00000003")}},
     };
@@ -40,7 +42,8 @@ TEST_F(GeraEtiqueta, missingLayoutEndsTheRunAndReleasesTheLock)
     const auto primeira = iniciar(semLayout);
     ASSERT_TRUE(aguardar([&] { return primeira->Terminado(); }));
     EXPECT_TRUE(primeira->Falhou());
-    ASSERT_EQ(mensagens(), std::vector<QString>{QStringLiteral("Verifique a existência do Layout Informado(99)!")});
+    ASSERT_EQ(mensagens(),
+              std::vector<QString>{QStringLiteral("Verifique a existência do Layout Informado(99)!")});
     EXPECT_EQ(texto("select max(value) from erp_sequence where name = 'vorma_pcp.sq_numero_caixa'"),
               QStringLiteral("0"))
         << "the labels after the failing one were not made";
@@ -238,7 +241,7 @@ TEST_F(GeraEtiquetaLayouts, statusShowsTheCountThenEachLabelDone)
         textos.clear();
         TEtiqueta etq = etiquetaImpressao(caso.quantidade, QStringLiteral("S1"));
         etq.idLayoutImpressao = caso.layout;
-        etq.BarraStatus = &status;
+        etq.showStatus = mostrarEm(status);
         EXPECT_EQ(falhou(etq), caso.falha);
         EXPECT_EQ(textos, caso.textos);
     }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,9 +60,14 @@ TEST_F(TurnoSemTela, aBoxIsProducedLoggedLabelledAndAnswered_withoutAnyWidget)
     ASSERT_TRUE(aguardar([&] { return status.Texto() == aguardando; })) << status.Texto().toStdString();
     conectar();
     const int linhasAntes = logDoDia->Modelo().rowCount();
+    std::vector<std::pair<int, int>> progresso;
+    QObject::connect(turno.get(), &TTurnoEstacao::progressoEtiqueta,
+                     [&progresso](int impressas, int total) { progresso.emplace_back(impressas, total); });
 
     EXPECT_EQ(enviar(caixa(103)), transacaoOk);
     EXPECT_TRUE(impressora.waitForJobs(1, 10000));
+    EXPECT_TRUE(aguardar([&] { return progresso.size() == 2; }));
+    EXPECT_EQ(progresso, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}})) << "the box label's progress";
     ASSERT_TRUE(aguardar([&] { return logDoDia->Modelo().rowCount() == linhasAntes + 1; }))
         << "the turn's log row is read into the day's log";
     EXPECT_EQ(
