@@ -134,9 +134,9 @@ class HandshakeDoPlc : public AsuanStation, public ::testing::WithParamInterface
 {
 };
 
-// The reading thread takes the box ("0") and asks for the next ("1"), each once, also while the
+// The PLC's link takes the box ("0") and asks for the next ("1"), each once, also while the
 // user-interface thread is busy; the stop lowers the item once more.
-TEST_P(HandshakeDoPlc, eachStateIsWrittenOncePerBoxByTheReadingThread)
+TEST_P(HandshakeDoPlc, eachStateIsWrittenOncePerBoxByThePlcLinksThread)
 {
     abrirTela(3);
     ASSERT_TRUE(aguardar([&] { return prontos() > 0; }));

@@ -109,7 +109,7 @@ protected:
     // Counts the times a thread tells that it waits: at its start and after each turn.
     void contarEsperas()
     {
-        contagem = QObject::connect(tela->linhaStatus, &LinhaStatus::pedido, tela.data(),
+        contagem = QObject::connect(tela->linhaStatus, &LinhaStatus::pedido, &contextoContagem,
                                     [this](const QString& texto) {
                                         esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
                                         leituras += texto == QStringLiteral("Lendo Peso...");
@@ -130,6 +130,9 @@ protected:
     int esperas = 0;
     int leituras = 0; // turns that took a text
     QMetaObject::Connection contagem;
+    // The texts come queued from the thread: those still on their way when the fixture ends go
+    // with this object.
+    QObject contextoContagem;
 };
 
 // A client that leaves while its box is in the turn, and one that leaves in the middle of a text:
