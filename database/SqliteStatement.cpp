@@ -6,10 +6,10 @@
 #include "erp/ErpError.h"
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
+#include "erp/SqliteStatement.h"
 #include "erp/WriteTransaction.h"
 
 #include <QHash>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -166,20 +166,12 @@ void settleUndeclaredTypes(ResultSet& result, const QList<bool>& undeclared)
     }
 }
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-
 ResultSet runQuery(sqlite3* db, const QString& sql, const TParams& params, bool fetchRows)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-        throw EDatabaseError(errorText(db));
+    const erp::SqliteStatement stmt(db, sql);
+    sqlite3_stmt* raw = stmt.handle();
     if (!raw)
         return {};
-    std::unique_ptr<sqlite3_stmt, StatementDeleter> stmt(raw);
     bindParams(raw, params);
 
     ResultSet result;

@@ -52,10 +52,10 @@ void BlockTransaction::finish(bool success)
         }
     }
     if (mode == Mode::Own) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        tryExecSql(m_db, QStringLiteral("ROLLBACK"));
     } else {
-        sqlite3_exec(m_db, "ROLLBACK TO plsql_block", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "RELEASE plsql_block", nullptr, nullptr, nullptr);
+        tryExecSql(m_db, QStringLiteral("ROLLBACK TO plsql_block"));
+        tryExecSql(m_db, QStringLiteral("RELEASE plsql_block"));
     }
 }
 

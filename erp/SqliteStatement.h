@@ -23,8 +23,9 @@ private:
     int m_code;
 };
 
-// One prepared statement, finalized with the object. Values are QVariants: Null is an invalid
-// QVariant, whole numbers qlonglong, other numbers double, text QString, blobs QByteArray.
+// One prepared statement, finalized with the object. A text without a statement (blanks, comments)
+// gives an empty one that runs nothing. Values are QVariants: Null is an invalid QVariant, whole numbers
+// qlonglong, other numbers double, text QString, blobs QByteArray.
 class SqliteStatement
 {
 public:
@@ -47,10 +48,23 @@ public:
     QString columnName(int index) const;
     QVariant value(int index) const;
 
+    bool isEmpty() const { return !m_stmt; }
+    sqlite3_stmt* handle() const { return m_stmt; }
+
 private:
+    friend void execSql(sqlite3* db, const QString& sql);
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// Compiles the first statement of the text (nullptr when it has none), counted in
+// compiledStatements; `tail` gets what follows it. Throws SqliteError.
+sqlite3_stmt* compileStatement(sqlite3* db, const QByteArray& utf8, unsigned flags = 0,
+                               const char** tail = nullptr);
+// Statements SQLite compiled for the system since the process started, on every connection.
+qint64 compiledStatements();
 
 QVariant valueOf(sqlite3_value* value);
 void setResult(sqlite3_context* context, const QVariant& value);
@@ -58,5 +72,7 @@ void setResult(sqlite3_context* context, const QVariant& value);
 void checkSqlite(sqlite3* db, int rc);
 // Runs statements without results (may be several, ";"-separated). Throws SqliteError.
 void execSql(sqlite3* db, const QString& sql);
+// The same for a clean-up that may fail (a rollback after a failure): false when it did.
+bool tryExecSql(sqlite3* db, const QString& sql) noexcept;
 
 } // namespace erp

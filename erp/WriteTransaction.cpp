@@ -50,7 +50,7 @@ void beginWriteTransaction(sqlite3* db)
             execSql(db, lock);
     } catch (...) {
         if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            tryExecSql(db, QStringLiteral("ROLLBACK"));
         throw;
     }
 }
