@@ -7,6 +7,7 @@
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 #include "erp/WriteTransaction.h"
 
 #include <QHash>
@@ -168,29 +169,30 @@ void settleUndeclaredTypes(ResultSet& result, const QList<bool>& undeclared)
 
 ResultSet runQuery(sqlite3* db, const QString& sql, const TParams& params, bool fetchRows)
 {
-    const erp::SqliteStatement stmt(db, sql);
-    sqlite3_stmt* raw = stmt.handle();
-    if (!raw)
+    erp::SqliteStatement statement = erp::keptStatement(db, sql);
+    sqlite3_stmt* stmt = statement.handle();
+    if (!stmt)
         return {};
-    bindParams(raw, params);
+    bindParams(stmt, params);
 
+    // The columns are read after the first step: a kept statement that SQLite compiles again after a
+    // schema change gets its new columns there.
+    int rc = sqlite3_step(stmt);
     ResultSet result;
     QList<bool> undeclared;
-    const int columns = sqlite3_column_count(raw);
+    const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
-        const TFieldType type = typeOfDeclared(sqlite3_column_decltype(raw, i));
-        result.fields.append(FieldDef{QString::fromUtf8(sqlite3_column_name(raw, i)).toUpper(), type});
+        const TFieldType type = typeOfDeclared(sqlite3_column_decltype(stmt, i));
+        result.fields.append(FieldDef{QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper(), type});
         undeclared.append(type == ftUnknown);
     }
-
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (!fetchRows)
             continue;
         QList<QVariant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(readValue(raw, i, result.fields[i].type));
+            row.append(readValue(stmt, i, result.fields[i].type));
         result.rows.append(row);
     }
     if (rc != SQLITE_DONE)

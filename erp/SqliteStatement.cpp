@@ -1,7 +1,10 @@
 #include "erp/SqliteStatement.h"
 
+#include "erp/StatementCache.h"
+
 #include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 namespace erp {
 
@@ -37,8 +40,8 @@ void execSql(sqlite3* db, const QString& sql)
     const char* end = rest + utf8.size();
     while (rest < end) {
         const char* tail = end;
-        SqliteStatement statement(db,
-                                  compileStatement(db, QByteArray::fromRawData(rest, end - rest), 0, &tail));
+        SqliteStatement statement(
+            db, compileStatement(db, QByteArray::fromRawData(rest, end - rest), 0, &tail), nullptr, {});
         statement.execute();
         if (tail <= rest)
             break;
@@ -57,13 +60,27 @@ bool tryExecSql(sqlite3* db, const QString& sql) noexcept
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql)
-    : SqliteStatement(db, compileStatement(db, sql.toUtf8()))
+    : SqliteStatement(db, compileStatement(db, sql.toUtf8()), nullptr, {})
+{
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home, const QString& sql)
+    : m_db(db), m_stmt(stmt), m_home(home), m_sql(sql)
+{
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)), m_home(other.m_home),
+      m_sql(std::move(other.m_sql))
 {
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_home && m_stmt)
+        m_home->giveBack(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void SqliteStatement::bind(int index, const QVariant& value)

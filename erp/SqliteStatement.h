@@ -23,16 +23,22 @@ private:
     int m_code;
 };
 
-// One prepared statement, finalized with the object. A text without a statement (blanks, comments)
-// gives an empty one that runs nothing. Values are QVariants: Null is an invalid QVariant, whole numbers
-// qlonglong, other numbers double, text QString, blobs QByteArray.
+class StatementCache;
+
+// One prepared statement. Made from a text it is compiled for the object and finalized with it;
+// taken from a connection's kept statements (StatementCache.h) it goes back to them, reset and
+// with its bindings cleared. A text without a statement (blanks, comments) gives an empty one that
+// runs nothing. Values are QVariants: Null is an invalid QVariant, whole numbers qlonglong, other
+// numbers double, text QString, blobs QByteArray.
 class SqliteStatement
 {
 public:
     SqliteStatement(sqlite3* db, const QString& sql); // throws SqliteError
     ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
 
     void bind(int index, const QVariant& value);                    // 1-based
     void bind(const QString& parameterName, const QVariant& value); // ":name"; ignored when absent
@@ -52,11 +58,14 @@ public:
     sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
+    friend class StatementCache;
     friend void execSql(sqlite3* db, const QString& sql);
-    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home, const QString& sql);
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache* m_home = nullptr; // takes the statement back; none: finalized here
+    QString m_sql;                    // its key there
 };
 
 // Compiles the first statement of the text (nullptr when it has none), counted in
