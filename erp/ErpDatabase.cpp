@@ -93,6 +93,8 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
     waitWhileBusy(db);
     useCaseSensitiveLike(db);
+    // Sorts and temporary results of the statements stay off the disk.
+    exec(db, QStringLiteral("PRAGMA temp_store=MEMORY"), QStringLiteral("temporary storage"));
     observeStatements(db);
     attachSchemas(db, dir);
     syncCommitsToTheLog(db);
