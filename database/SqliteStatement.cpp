@@ -230,3 +230,12 @@ void BeginSqliteWriteTransaction(sqlite3* db)
         throw EDatabaseError(error.message());
     }
 }
+
+void EndSqliteTransaction(sqlite3* db, const QString& statement)
+{
+    try {
+        erp::execKept(db, statement);
+    } catch (const erp::ErpError& error) {
+        throw EDatabaseError(error.message());
+    }
+}

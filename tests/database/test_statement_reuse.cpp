@@ -1,5 +1,6 @@
 // Queries on the development database run the statements their connection keeps compiled.
 #include "DatabaseFixture.h"
+#include "database/TTransacao.h"
 #include "erp/SqliteStatement.h"
 
 #include <functional>
@@ -19,9 +20,10 @@ protected:
     }
 };
 
-TEST_F(StatementReuseTest, queriesAndBlocksCompileOnlyTheirFirstRun)
+TEST_F(StatementReuseTest, queriesBlocksAndTransactionsCompileOnlyTheirFirstRun)
 {
     exec(QStringLiteral("insert into vorma_pcp.t_test (id, texto) values (1, 'um')"));
+    int next = 100;
     const struct
     {
         const char* what;
@@ -32,6 +34,16 @@ TEST_F(StatementReuseTest, queriesAndBlocksCompileOnlyTheirFirstRun)
         {"a write", [&] { exec(QStringLiteral("update vorma_pcp.t_test set valor = nvl(valor, 0) + 1")); }},
         {"a block",
          [&] { exec(QStringLiteral("begin update vorma_pcp.t_test set valor = 2 where id = 1; end;")); }},
+        {"a transaction",
+         [&] {
+             TTransacao transacao;
+             transacao.Iniciar();
+             TQuery insert;
+             insert.SQL().Add(QStringLiteral("insert into vorma_pcp.t_test (id) values (:id)"));
+             insert.ParamByName(QStringLiteral("id")).AsInteger(++next);
+             insert.ExecSQL();
+             transacao.Confirmar();
+         }},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
@@ -41,6 +53,8 @@ TEST_F(StatementReuseTest, queriesAndBlocksCompileOnlyTheirFirstRun)
             run.run();
         EXPECT_EQ(erp::compiledStatements(), compiled);
     }
+    EXPECT_EQ(firstValue(QStringLiteral("select count(*) from vorma_pcp.t_test where id > :id"), 100).toInt(),
+              4);
 }
 
 TEST_F(StatementReuseTest, aNullAfterAValueIsNull)
