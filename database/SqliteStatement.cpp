@@ -79,18 +79,32 @@ TFieldType typeOfDeclared(const char* declared)
 {
     if (!declared)
         return ftUnknown;
-    const QString type = QString::fromUtf8(declared).toUpper();
-    if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.startsWith("DATE") || type.startsWith("TIMESTAMP"))
         return ftDateTime;
-    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("RAW")))
+    if (type.contains("BLOB") || type.contains("RAW"))
         return ftBlob;
-    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-        type.contains(QLatin1String("TEXT")) || type.startsWith(QLatin1String("LONG")))
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT") || type.startsWith("LONG"))
         return ftString;
     for (const char* numeric : {"INT", "NUM", "FLOAT", "REAL", "DOUB", "DEC"})
-        if (type.contains(QLatin1String(numeric)))
+        if (type.contains(numeric))
             return ftFloat;
     return ftUnknown;
+}
+
+// Oracle's spelling of an unquoted name; names are nearly always ASCII, upper-cased as they are read.
+QString upperCaseName(const char* name)
+{
+    const qsizetype size = qsizetype(qstrlen(name));
+    QString upper(size, Qt::Uninitialized);
+    QChar* out = upper.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = name[i];
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(name, size).toUpper();
+        out[i] = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return upper;
 }
 
 TFieldType typeOfStorage(int storageClass)
@@ -183,7 +197,7 @@ ResultSet runQuery(sqlite3* db, const QString& sql, const TParams& params, bool 
     const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         const TFieldType type = typeOfDeclared(sqlite3_column_decltype(stmt, i));
-        result.fields.append(FieldDef{QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper(), type});
+        result.fields.append(FieldDef{upperCaseName(sqlite3_column_name(stmt, i)), type});
         undeclared.append(type == ftUnknown);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
