@@ -75,11 +75,9 @@ void bindParams(sqlite3_stmt* stmt, const TParams& params)
     }
 }
 
-TFieldType typeOfDeclared(const char* declared)
+TFieldType typeOfDeclaredText(const QByteArray& declared)
 {
-    if (!declared)
-        return ftUnknown;
-    const QByteArray type = QByteArray(declared).toUpper();
+    const QByteArray type = declared.toUpper();
     if (type.startsWith("DATE") || type.startsWith("TIMESTAMP"))
         return ftDateTime;
     if (type.contains("BLOB") || type.contains("RAW"))
@@ -90,6 +88,20 @@ TFieldType typeOfDeclared(const char* declared)
         if (type.contains(numeric))
             return ftFloat;
     return ftUnknown;
+}
+
+// Every column of every query asks; the schema declares a few dozen types.
+TFieldType typeOfDeclared(const char* declared)
+{
+    if (!declared)
+        return ftUnknown;
+    thread_local QHash<QByteArray, TFieldType> known;
+    const QByteArray text = QByteArray::fromRawData(declared, qstrlen(declared));
+    const auto found = known.constFind(text);
+    if (found != known.constEnd())
+        return *found;
+    const QByteArray copy(declared);
+    return *known.insert(copy, typeOfDeclaredText(copy));
 }
 
 // Oracle's spelling of an unquoted name; names are nearly always ASCII, upper-cased as they are read.
