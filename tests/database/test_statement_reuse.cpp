@@ -1,7 +1,7 @@
 // Queries on the development database run the statements their connection keeps compiled.
 #include "DatabaseFixture.h"
 #include "database/TTransacao.h"
-#include "erp/SqliteStatement.h"
+#include "tests/support/RepeatedCompiles.h"
 
 #include <functional>
 
@@ -47,11 +47,7 @@ TEST_F(StatementReuseTest, queriesBlocksAndTransactionsCompileOnlyTheirFirstRun)
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
-        run.run();
-        const qint64 compiled = erp::compiledStatements();
-        for (int i = 0; i < 3; ++i)
-            run.run();
-        EXPECT_EQ(erp::compiledStatements(), compiled);
+        EXPECT_EQ(testsupport::compilesAfterTheFirstRun(run.run), 0);
     }
     EXPECT_EQ(firstValue(QStringLiteral("select count(*) from vorma_pcp.t_test where id > :id"), 100).toInt(),
               4);

@@ -6,6 +6,7 @@
 #include "erp/StatementCache.h"
 #include "erp/StatementObserver.h"
 #include "erp/WriteTransaction.h"
+#include "tests/support/RepeatedCompiles.h"
 
 #include <QSqlError>
 #include <functional>
@@ -74,11 +75,7 @@ TEST_F(StatementCacheTest, everyPathCompilesATextOnceAndThenRunsItAgain)
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.path);
-        path.run();
-        const qint64 compiled = erp::compiledStatements();
-        for (int i = 0; i < 3; ++i)
-            path.run();
-        EXPECT_EQ(erp::compiledStatements(), compiled);
+        EXPECT_EQ(testsupport::compilesAfterTheFirstRun(path.run), 0);
     }
 }
 
