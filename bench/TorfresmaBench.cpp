@@ -1,5 +1,6 @@
 #include "bench/TorfresmaBench.h"
 
+#include "erp/SqliteStatement.h"
 #include "erp/StatementObserver.h"
 #include "tests/support/ClienteEsteira.h"
 
@@ -246,7 +247,9 @@ ComandosContados BancadaTorfresma::contarComandos(int caixas)
     QLoggingCategory::setFilterRules(QStringLiteral("station.*.info=false\ndatabase.sql.debug=true"));
     ContadorMensagensSql::anterior = qInstallMessageHandler(ContadorMensagensSql::tratar);
 
+    const qint64 compilacoesAntes = erp::compiledStatements();
     const TurnosMedidos medidos = produzir(caixas, contarSqlite);
+    contados.compilacoes = erp::compiledStatements() - compilacoesAntes;
     // The refresh of the day's log each turn queues has run by now.
     QCoreApplication::processEvents();
 

@@ -31,6 +31,7 @@ struct ComandosContados
     int caixas = 0;
     QMap<QString, int> enviados; // statements and PL/SQL blocks the system sent
     QMap<QString, int> sqlite;   // statements SQLite ran for them (inside blocks and built-ins too)
+    qint64 compilacoes = 0;      // statements SQLite compiled meanwhile (erp::compiledStatements)
     int conexoesAbertas = 0;
 };
 

@@ -181,6 +181,12 @@ double perBox(const QMap<QString, int>& byThread, int boxes)
     return boxes > 0 ? double(total(byThread)) / boxes : 0;
 }
 
+// Counted after the warm-up and the long run, when the kept statements are all there.
+double compilesPerBox(const ComandosContados& commands)
+{
+    return commands.caixas > 0 ? double(commands.compilacoes) / commands.caixas : 0;
+}
+
 Figure largestLog(const PlantRun& run)
 {
     return {QStringLiteral("largest write-ahead log during the run"),
@@ -248,6 +254,8 @@ void stationFigures(FigureTable& table, const Options& options)
                   QStringLiteral("stmts"));
         table.add(QStringLiteral("SQLite statements per box"), perBox(commands.sqlite, commands.caixas),
                   QStringLiteral("stmts"));
+        table.add(QStringLiteral("SQLite compiles per box"), compilesPerBox(commands),
+                  QStringLiteral("stmts"));
         table.note(QStringLiteral("statements sent per box by thread: ") +
                    breakdown(commands.enviados, commands.caixas));
         table.note(QStringLiteral("SQLite statements per box by thread: ") +
@@ -287,6 +295,8 @@ std::vector<Figure> plantFigures(const PlantRun& run)
                             perBox(run.commands.enviados, run.commands.caixas), QStringLiteral("stmts")));
     figures.push_back(plain(QStringLiteral("SQLite statements per box"),
                             perBox(run.commands.sqlite, run.commands.caixas), QStringLiteral("stmts")));
+    figures.push_back(plain(QStringLiteral("SQLite compiles per box"), compilesPerBox(run.commands),
+                            QStringLiteral("stmts")));
     figures.push_back({QStringLiteral("idle station CPU"), run.idleCpu, QStringLiteral("% core"),
                        QStringLiteral("< 1"), false, 1});
     figures.push_back(largestLog(run));

@@ -3,8 +3,11 @@
 #include "database/DatabaseError.h"
 #include "erp/ErpError.h"
 #include "erp/SqlLexer.h"
+#include "erp/TextCache.h"
 
-ParsedStatement ParseStatement(const QString& sql)
+namespace {
+
+ParsedStatement parse(const QString& sql)
 {
     QList<erp::SqlToken> tokens;
     try {
@@ -36,4 +39,13 @@ ParsedStatement ParseStatement(const QString& sql)
             found->spellings.append(name);
     }
     return result;
+}
+
+} // namespace
+
+// Queries get the same few texts again and again, each time their lines are set.
+ParsedStatement ParseStatement(const QString& sql)
+{
+    static erp::TextCache<ParsedStatement> parsed(512);
+    return parsed.get(sql, parse);
 }

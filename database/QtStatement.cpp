@@ -2,6 +2,8 @@
 
 #include "database/DatabaseError.h"
 #include "database/FieldValue.h"
+#include "database/PreparedQueries.h"
+#include "database/ThreadConnections.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -64,22 +66,14 @@ TFieldType typeOfField(const QSqlField& field)
     }
 }
 
-QString errorText(const QSqlError& error)
-{
-    const QString database = error.databaseText();
-    return database.isEmpty() ? error.text() : database;
-}
-
 } // namespace
 
 ResultSet RunQtStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
                          bool fetchRows)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(statement.text))
-        throw EDatabaseError(errorText(query.lastError()));
+    PreparedQueries* kept = ThreadConnections::current().preparedQueries(db.connectionName());
+    QSqlQuery query = kept ? kept->take(db, statement.text) : PreparedQueries::prepare(db, statement.text);
+    // Every bind gets its value each run, so none stays from the run before.
     for (const BindName& bind : statement.binds) {
         const TParam* param = params.FindParam(bind.name);
         const QVariant value = param ? oracleValue(*param) : QVariant(QMetaType(QMetaType::QString));
@@ -87,7 +81,7 @@ ResultSet RunQtStatement(QSqlDatabase& db, const ParsedStatement& statement, con
             query.bindValue(QLatin1Char(':') + spelling, value);
     }
     if (!query.exec())
-        throw EDatabaseError(errorText(query.lastError()));
+        throw EDatabaseError(QtErrorText(query.lastError()));
 
     ResultSet result;
     if (query.isSelect()) {
@@ -104,5 +98,7 @@ ResultSet RunQtStatement(QSqlDatabase& db, const ParsedStatement& statement, con
     } else {
         result.rowsAffected = query.numRowsAffected();
     }
+    if (kept)
+        kept->giveBack(statement.text, std::move(query));
     return result;
 }

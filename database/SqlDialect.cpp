@@ -22,6 +22,17 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// The open development database's handle; nullptr on other drivers.
+sqlite3* openSqliteHandle(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return nullptr;
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle || !db.isOpen())
+        throw EDatabaseError(QStringLiteral("Database connection is not open"));
+    return handle;
+}
+
 } // namespace
 
 QString RedactSecrets(const QString& sql)
@@ -39,15 +50,31 @@ QString RedactSecrets(const QString& sql)
 
 void BeginWriteTransaction(QSqlDatabase& db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE")) {
-        if (!db.transaction())
-            throw EDatabaseError(db.lastError().text());
-        return;
+    if (sqlite3* handle = openSqliteHandle(db))
+        BeginSqliteWriteTransaction(handle);
+    else if (!db.transaction())
+        throw EDatabaseError(db.lastError().text());
+}
+
+void CommitTransaction(QSqlDatabase& db)
+{
+    if (sqlite3* handle = openSqliteHandle(db))
+        EndSqliteTransaction(handle, QStringLiteral("COMMIT"));
+    else if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+}
+
+QString RollbackTransaction(QSqlDatabase& db)
+{
+    try {
+        if (sqlite3* handle = openSqliteHandle(db))
+            EndSqliteTransaction(handle, QStringLiteral("ROLLBACK"));
+        else if (!db.rollback())
+            return db.lastError().text();
+    } catch (const EDatabaseError& error) {
+        return error.Message();
     }
-    sqlite3* handle = sqliteHandle(db);
-    if (!handle || !db.isOpen())
-        throw EDatabaseError(QStringLiteral("Database connection is not open"));
-    BeginSqliteWriteTransaction(handle);
+    return {};
 }
 
 ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const TParams& params,
@@ -55,12 +82,8 @@ ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const
 {
     qCDebug(lcSql).noquote() << db.connectionName() << RedactSecrets(statement.text);
     try {
-        if (db.driverName() == QLatin1String("QSQLITE")) {
-            sqlite3* handle = sqliteHandle(db);
-            if (!handle || !db.isOpen())
-                throw EDatabaseError(QStringLiteral("Database connection is not open"));
+        if (sqlite3* handle = openSqliteHandle(db))
             return RunSqliteStatement(handle, statement, params, fetchRows);
-        }
         return RunQtStatement(db, statement, params, fetchRows);
     } catch (const EDatabaseError& error) {
         // A driver may quote the statement in its message.

@@ -17,6 +17,10 @@ ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const
 // start (a deferred one could find its snapshot stale at its first write and fail at once); other
 // drivers begin as Qt does. Throws EDatabaseError.
 void BeginWriteTransaction(QSqlDatabase& db);
+// Ends it: on QSQLITE through the connection's kept statements, others as Qt does. Commit throws
+// EDatabaseError; Rollback gives the failure's text, empty when it worked.
+void CommitTransaction(QSqlDatabase& db);
+QString RollbackTransaction(QSqlDatabase& db);
 
 // A copy of the text safe for the log: the password after IDENTIFIED BY, and an ODBC connection
 // string's PWD, are masked.

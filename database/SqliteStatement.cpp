@@ -6,10 +6,11 @@
 #include "erp/ErpError.h"
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
+#include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 #include "erp/WriteTransaction.h"
 
 #include <QHash>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -74,22 +75,48 @@ void bindParams(sqlite3_stmt* stmt, const TParams& params)
     }
 }
 
+TFieldType typeOfDeclaredText(const QByteArray& declared)
+{
+    const QByteArray type = declared.toUpper();
+    if (type.startsWith("DATE") || type.startsWith("TIMESTAMP"))
+        return ftDateTime;
+    if (type.contains("BLOB") || type.contains("RAW"))
+        return ftBlob;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT") || type.startsWith("LONG"))
+        return ftString;
+    for (const char* numeric : {"INT", "NUM", "FLOAT", "REAL", "DOUB", "DEC"})
+        if (type.contains(numeric))
+            return ftFloat;
+    return ftUnknown;
+}
+
+// Every column of every query asks; the schema declares a few dozen types.
 TFieldType typeOfDeclared(const char* declared)
 {
     if (!declared)
         return ftUnknown;
-    const QString type = QString::fromUtf8(declared).toUpper();
-    if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
-        return ftDateTime;
-    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("RAW")))
-        return ftBlob;
-    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-        type.contains(QLatin1String("TEXT")) || type.startsWith(QLatin1String("LONG")))
-        return ftString;
-    for (const char* numeric : {"INT", "NUM", "FLOAT", "REAL", "DOUB", "DEC"})
-        if (type.contains(QLatin1String(numeric)))
-            return ftFloat;
-    return ftUnknown;
+    thread_local QHash<QByteArray, TFieldType> known;
+    const QByteArray text = QByteArray::fromRawData(declared, qstrlen(declared));
+    const auto found = known.constFind(text);
+    if (found != known.constEnd())
+        return *found;
+    const QByteArray copy(declared);
+    return *known.insert(copy, typeOfDeclaredText(copy));
+}
+
+// Oracle's spelling of an unquoted name; names are nearly always ASCII, upper-cased as they are read.
+QString upperCaseName(const char* name)
+{
+    const qsizetype size = qsizetype(qstrlen(name));
+    QString upper(size, Qt::Uninitialized);
+    QChar* out = upper.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = name[i];
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(name, size).toUpper();
+        out[i] = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return upper;
 }
 
 TFieldType typeOfStorage(int storageClass)
@@ -166,39 +193,32 @@ void settleUndeclaredTypes(ResultSet& result, const QList<bool>& undeclared)
     }
 }
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-
 ResultSet runQuery(sqlite3* db, const QString& sql, const TParams& params, bool fetchRows)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
-        throw EDatabaseError(errorText(db));
-    if (!raw)
+    erp::SqliteStatement statement = erp::keptStatement(db, sql);
+    sqlite3_stmt* stmt = statement.handle();
+    if (!stmt)
         return {};
-    std::unique_ptr<sqlite3_stmt, StatementDeleter> stmt(raw);
-    bindParams(raw, params);
+    bindParams(stmt, params);
 
+    // The columns are read after the first step: a kept statement that SQLite compiles again after a
+    // schema change gets its new columns there.
+    int rc = sqlite3_step(stmt);
     ResultSet result;
     QList<bool> undeclared;
-    const int columns = sqlite3_column_count(raw);
+    const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
-        const TFieldType type = typeOfDeclared(sqlite3_column_decltype(raw, i));
-        result.fields.append(FieldDef{QString::fromUtf8(sqlite3_column_name(raw, i)).toUpper(), type});
+        const TFieldType type = typeOfDeclared(sqlite3_column_decltype(stmt, i));
+        result.fields.append(FieldDef{upperCaseName(sqlite3_column_name(stmt, i)), type});
         undeclared.append(type == ftUnknown);
     }
-
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (!fetchRows)
             continue;
         QList<QVariant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(readValue(raw, i, result.fields[i].type));
+            row.append(readValue(stmt, i, result.fields[i].type));
         result.rows.append(row);
     }
     if (rc != SQLITE_DONE)
@@ -232,6 +252,15 @@ void BeginSqliteWriteTransaction(sqlite3* db)
 {
     try {
         erp::beginWriteTransaction(db);
+    } catch (const erp::ErpError& error) {
+        throw EDatabaseError(error.message());
+    }
+}
+
+void EndSqliteTransaction(sqlite3* db, const QString& statement)
+{
+    try {
+        erp::execKept(db, statement);
     } catch (const erp::ErpError& error) {
         throw EDatabaseError(error.message());
     }

@@ -16,3 +16,5 @@ ResultSet RunSqliteStatement(sqlite3* db, const ParsedStatement& statement, cons
 
 // BEGIN with every schema file's write lock (erp::beginWriteTransaction). Throws EDatabaseError.
 void BeginSqliteWriteTransaction(sqlite3* db);
+// COMMIT or ROLLBACK. Throws EDatabaseError.
+void EndSqliteTransaction(sqlite3* db, const QString& statement);

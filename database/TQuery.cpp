@@ -4,8 +4,8 @@
 #include "database/SqlDialect.h"
 #include "database/TDatabase.h"
 
-#include <QSet>
 #include <QSqlDatabase>
+#include <algorithm>
 
 namespace {
 
@@ -13,12 +13,16 @@ namespace {
 QList<QString> uniqueFieldNames(const QList<FieldDef>& defs)
 {
     QList<QString> names;
-    QSet<QString> used;
+    names.reserve(defs.size());
+    auto used = [&names](const QString& name) {
+        return std::any_of(names.cbegin(), names.cend(), [&name](const QString& other) {
+            return other.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
     for (const FieldDef& def : defs) {
         QString name = def.name;
-        for (int n = 1; used.contains(name.toUpper()); ++n)
+        for (int n = 1; used(name); ++n)
             name = def.name + u'_' + QString::number(n);
-        used.insert(name.toUpper());
         names.append(name);
     }
     return names;

@@ -44,10 +44,11 @@ void TTransacao::Confirmar()
     if (!ativa)
         return;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.commit()) {
-        const QString erro = db.lastError().text();
+    try {
+        CommitTransaction(db);
+    } catch (const EDatabaseError&) {
         Desfazer();
-        throw EDatabaseError(erro);
+        throw;
     }
     ativa = false;
 }
@@ -59,8 +60,9 @@ void TTransacao::Desfazer() noexcept
     ativa = false;
     try {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (!db.rollback())
-            qCWarning(lcTransacao) << "rollback failed:" << db.lastError().text();
+        const QString erro = RollbackTransaction(db);
+        if (!erro.isEmpty())
+            qCWarning(lcTransacao) << "rollback failed:" << erro;
     } catch (...) {
         qCWarning(lcTransacao) << "rollback failed";
     }

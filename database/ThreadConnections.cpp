@@ -40,8 +40,7 @@ QString ThreadConnections::find(const std::shared_ptr<void>& owner, quint64 gene
             continue;
         if (entries[i].generation == generation)
             return entries[i].connectionName;
-        const QString stale = entries.takeAt(i).connectionName;
-        CloseAndRemoveConnection(stale);
+        close(entries.takeAt(i));
         break;
     }
     return {};
@@ -58,7 +57,7 @@ void ThreadConnections::remove(const void* owner)
 {
     for (int i = 0; i < entries.size(); ++i)
         if (entries[i].key == owner) {
-            CloseAndRemoveConnection(entries.takeAt(i).connectionName);
+            close(entries.takeAt(i));
             return;
         }
 }
@@ -66,12 +65,27 @@ void ThreadConnections::remove(const void* owner)
 void ThreadConnections::releaseAll()
 {
     while (!entries.isEmpty())
-        CloseAndRemoveConnection(entries.takeLast().connectionName);
+        close(entries.takeLast());
 }
 
 void ThreadConnections::dropReleasedOwners()
 {
     for (int i = entries.size() - 1; i >= 0; --i)
         if (entries[i].owner.expired())
-            CloseAndRemoveConnection(entries.takeAt(i).connectionName);
+            close(entries.takeAt(i));
+}
+
+PreparedQueries* ThreadConnections::preparedQueries(const QString& connectionName)
+{
+    for (const Entry& entry : std::as_const(entries))
+        if (entry.connectionName == connectionName)
+            return entry.queries.get();
+    return nullptr;
+}
+
+void ThreadConnections::close(Entry entry)
+{
+    // The queries go while their connection is still open.
+    entry.queries.reset();
+    CloseAndRemoveConnection(entry.connectionName);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/PreparedQueries.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,8 @@ public:
     void add(const std::shared_ptr<void>& owner, quint64 generation, const QString& connectionName);
     void remove(const void* owner);
     void releaseAll();
+    // The prepared queries of one of these connections; nullptr for any other connection.
+    PreparedQueries* preparedQueries(const QString& connectionName);
 
 private:
     ThreadConnections();
@@ -30,8 +34,10 @@ private:
         const void* key;
         quint64 generation;
         QString connectionName;
+        std::shared_ptr<PreparedQueries> queries = std::make_shared<PreparedQueries>();
     };
 
+    static void close(Entry entry);
     void dropReleasedOwners();
 
     QList<Entry> entries;

@@ -5,6 +5,7 @@
 #include "erp/OracleFunctions.h"
 #include "erp/Packages.h"
 #include "erp/Session.h"
+#include "erp/SqliteStatement.h"
 #include "erp/StatementObserver.h"
 #include "runtime/ThreadInterruption.h"
 
@@ -32,11 +33,10 @@ QString resourceText(const QString& path)
 
 void exec(sqlite3* db, const QString& sql, const QString& what)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw ErpError(QStringLiteral("%1: %2").arg(what, message));
+    try {
+        execSql(db, sql);
+    } catch (const SqliteError& error) {
+        throw ErpError(QStringLiteral("%1: %2").arg(what, error.message()));
     }
 }
 
@@ -99,6 +99,8 @@ void prepare(sqlite3* db, const QString& dir, const QString& user)
 {
     waitWhileBusy(db);
     useCaseSensitiveLike(db);
+    // Sorts and temporary results of the statements stay off the disk.
+    exec(db, QStringLiteral("PRAGMA temp_store=MEMORY"), QStringLiteral("temporary storage"));
     observeStatements(db);
     attachSchemas(db, dir);
     upgradeSchemas(db);
@@ -142,17 +144,14 @@ void waitWhileBusy(sqlite3* db)
 void attachSchemas(sqlite3* db, const QString& dir)
 {
     for (const QString& schema : schemaNames()) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &stmt, nullptr);
-        const QByteArray file = QDir(dir).filePath(schema + ".sqlite").toUtf8();
-        const QByteArray name = schema.toUtf8();
-        sqlite3_bind_text(stmt, 1, file.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw ErpError(
-                QStringLiteral("Cannot attach %1: %2").arg(schema, QString::fromUtf8(sqlite3_errmsg(db))));
+        try {
+            SqliteStatement attach(db, QStringLiteral("ATTACH DATABASE ?1 AS ?2"));
+            attach.bind(1, QDir(dir).filePath(schema + ".sqlite"));
+            attach.bind(2, schema);
+            attach.execute();
+        } catch (const SqliteError& error) {
+            throw ErpError(QStringLiteral("Cannot attach %1: %2").arg(schema, error.message()));
+        }
     }
 }
 
@@ -228,7 +227,7 @@ void loadDemoPlant(const QString& dir)
             exec(file.db, resourceText(QStringLiteral(":/erp/demo/") + script), script);
         exec(file.db, QStringLiteral("COMMIT"), QStringLiteral("demo plant"));
     } catch (...) {
-        sqlite3_exec(file.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        tryExecSql(file.db, QStringLiteral("ROLLBACK"));
         throw;
     }
 }

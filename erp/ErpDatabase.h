@@ -17,7 +17,8 @@ namespace erp {
 //   holds the write locks from its start: a deferred BEGIN that reads first fails its first write at
 //   once when another connection committed meanwhile, and SQLite cannot wait that out;
 // - no statement outlives its call: rows are read whole and the statement reset or finalized before
-//   the next one (erp/OracleRows.h for tools on Qt's driver); a statement left on a row keeps its
+//   the next one (erp/OracleRows.h for tools on Qt's driver; the statements a connection keeps
+//   compiled, erp/StatementCache.h, are reset as they come back); a statement left on a row keeps its
 //   read snapshot, which fails a later write on the connection in the same way and holds the
 //   write-ahead log back;
 // - the write-ahead logs go back into the files on the background checkpoints, and are truncated

@@ -4,6 +4,7 @@
 #include "erp/Sequences.h"
 #include "erp/Session.h"
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 #include "runtime/TDateTime.h"
 
 #include <QRegularExpression>
@@ -28,20 +29,23 @@ QVariant number(const QVariant& value)
     return QVariant(d);
 }
 
-QVariant firstValue(sqlite3* db, const QString& sql, const QVariantList& args)
+SqliteStatement bound(sqlite3* db, const QString& sql, const QVariantList& args)
 {
-    SqliteStatement statement(db, sql);
+    SqliteStatement statement = keptStatement(db, sql);
     for (int i = 0; i < args.size(); ++i)
         statement.bind(i + 1, args.at(i));
+    return statement;
+}
+
+QVariant firstValue(sqlite3* db, const QString& sql, const QVariantList& args)
+{
+    SqliteStatement statement = bound(db, sql, args);
     return statement.step() ? statement.value(0) : QVariant();
 }
 
 void execute(sqlite3* db, const QString& sql, const QVariantList& args)
 {
-    SqliteStatement statement(db, sql);
-    for (int i = 0; i < args.size(); ++i)
-        statement.bind(i + 1, args.at(i));
-    statement.execute();
+    bound(db, sql, args).execute();
 }
 
 // VORMA.SET_NLS_PARAMETERS: the ERP's national-language settings (Brazil).
@@ -220,12 +224,13 @@ QVariant visualizaOpTurno(sqlite3*, const QVariantList&)
 // weight when the product uses one.
 QVariant pesoBrutoProduto(sqlite3* db, const QVariantList& args)
 {
-    SqliteStatement product(
-        db, QStringLiteral("SELECT coalesce(e.peso, 0), coalesce(p.utiliza_embalagem_plastica, 0), "
-                           "coalesce(p.peso_embalagem_plastica, 0) "
-                           "FROM vorma_ven.produto p LEFT JOIN vorma_ven.embalagem e "
-                           "ON e.id_embalagem = p.id_embalagem WHERE p.sequencial_produto = ?1"));
-    product.bind(1, number(args.value(0)));
+    SqliteStatement product =
+        bound(db,
+              QStringLiteral("SELECT coalesce(e.peso, 0), coalesce(p.utiliza_embalagem_plastica, 0), "
+                             "coalesce(p.peso_embalagem_plastica, 0) "
+                             "FROM vorma_ven.produto p LEFT JOIN vorma_ven.embalagem e "
+                             "ON e.id_embalagem = p.id_embalagem WHERE p.sequencial_produto = ?1"),
+              {number(args.value(0))});
     if (!product.step())
         return {};
     const double packaging = product.value(0).toDouble();

@@ -107,12 +107,24 @@ double serverClockOffsetDays()
     return ok ? offset : 0.0;
 }
 
+// The local clock in whole seconds (Oracle DATE) as a day number, worked out once a second: the
+// statements of a box ask for it many times, and each local time makes the C library look at the
+// zone's file again.
+double localNow()
+{
+    thread_local qint64 second = -1;
+    thread_local double day = 0;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        second = now;
+        day = DateTimeFromQDateTime(QDateTime::fromSecsSinceEpoch(now));
+    }
+    return day;
+}
+
 void sqlSysdate(sqlite3_context* context, int, sqlite3_value**)
 {
-    // Oracle DATE: whole seconds.
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    sqlite3_result_double(context, DateTimeFromQDateTime(now) + serverClockOffsetDays());
+    sqlite3_result_double(context, localNow() + serverClockOffsetDays());
 }
 
 void sqlUser(sqlite3_context* context, int, sqlite3_value**)

@@ -3,6 +3,9 @@
 #include "erp/PlsqlExecutor.h"
 #include "erp/SqlTranslator.h"
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
+
+#include <sqlite3.h>
 
 namespace erp::plsql {
 namespace {
@@ -75,6 +78,15 @@ InsertShape insertShape(const Fragment& f)
         }
     }
     return shape;
+}
+
+// One of the connection's databases (main, temp, the attached schemas), named ignoring case.
+bool isSchema(sqlite3* db, const QString& name)
+{
+    for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i)
+        if (name.compare(QLatin1String(schema), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString quoted(const QString& name)
@@ -238,15 +250,17 @@ const QStringList& Executor::columnsOf(const QString& table)
         return *cached;
     QStringList columns;
     const QStringList parts = table.split(u'.');
+    if (parts.size() == 2 && !isSchema(m_db, parts[0]))
+        return *m_columns.insert(table, columns); // "alias.column": no table there
     const QString pragma =
         parts.size() == 2 ? QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoted(parts[0]), quoted(parts[1]))
                           : QStringLiteral("PRAGMA table_info(%1)").arg(quoted(parts[0]));
     try {
-        SqliteStatement info(m_db, pragma);
+        SqliteStatement info = keptStatement(m_db, pragma);
         while (info.step())
             columns.append(info.value(1).toString().toLower());
     } catch (const SqliteError&) {
-        // "alias.column" names no schema: no table there.
+        // a name SQLite cannot read as a table: no columns
     }
     return *m_columns.insert(table, columns);
 }
@@ -258,7 +272,7 @@ std::unique_ptr<SqliteStatement> Executor::prepare(const BoundSql& sql)
         translated = m_translations.insert(sql.text, translateStatement(sql.text));
     std::unique_ptr<SqliteStatement> statement;
     try {
-        statement = std::make_unique<SqliteStatement>(m_db, *translated);
+        statement = std::make_unique<SqliteStatement>(keptStatement(m_db, *translated));
     } catch (const SqliteError& e) {
         // Not a run-time exception: the statement itself is wrong, as Oracle would say at compile time.
         throw ErpError(QStringLiteral("%1 (in: %2)").arg(e.message(), sql.text.simplified()));

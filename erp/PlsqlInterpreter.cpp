@@ -2,13 +2,28 @@
 
 #include "erp/PlsqlExecutor.h"
 #include "erp/PlsqlParser.h"
+#include "erp/TextCache.h"
+
+#include <memory>
 
 namespace erp {
+namespace {
+
+// The system sends the same few blocks over and over; a parse is only read by its runs.
+std::shared_ptr<const plsql::Block> parsedBlock(const QString& text)
+{
+    static TextCache<std::shared_ptr<const plsql::Block>> blocks(256);
+    return blocks.get(text, [](const QString& block) {
+        return std::make_shared<const plsql::Block>(plsql::parseBlock(block));
+    });
+}
+
+} // namespace
 
 void executeBlock(sqlite3* db, const QString& block, const QHash<QString, QVariant>& binds)
 {
-    const plsql::Block parsed = plsql::parseBlock(block);
-    plsql::Executor(db, binds).run(parsed);
+    const std::shared_ptr<const plsql::Block> parsed = parsedBlock(block);
+    plsql::Executor(db, binds).run(*parsed);
 }
 
 } // namespace erp

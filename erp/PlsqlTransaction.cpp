@@ -1,6 +1,7 @@
 #include "erp/PlsqlTransaction.h"
 
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 #include "erp/WriteTransaction.h"
 
 #include <sqlite3.h>
@@ -12,7 +13,7 @@ void BlockTransaction::ensure()
     if (m_mode != Mode::None && !sqlite3_get_autocommit(m_db))
         return;
     if (!sqlite3_get_autocommit(m_db)) {
-        execSql(m_db, QStringLiteral("SAVEPOINT plsql_block"));
+        execKept(m_db, QStringLiteral("SAVEPOINT plsql_block"));
         m_mode = Mode::Savepoint;
         return;
     }
@@ -23,14 +24,14 @@ void BlockTransaction::ensure()
 void BlockTransaction::commit()
 {
     if (!sqlite3_get_autocommit(m_db))
-        execSql(m_db, QStringLiteral("COMMIT"));
+        execKept(m_db, QStringLiteral("COMMIT"));
     m_mode = Mode::None;
 }
 
 void BlockTransaction::rollback()
 {
     if (!sqlite3_get_autocommit(m_db))
-        execSql(m_db, QStringLiteral("ROLLBACK"));
+        execKept(m_db, QStringLiteral("ROLLBACK"));
     m_mode = Mode::None;
 }
 
@@ -42,8 +43,8 @@ void BlockTransaction::finish(bool success)
         return; // nothing open, or SQLite rolled the transaction back itself
     if (success) {
         try {
-            execSql(m_db,
-                    mode == Mode::Own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE plsql_block"));
+            execKept(m_db,
+                     mode == Mode::Own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE plsql_block"));
             return;
         } catch (...) {
             m_mode = mode;
@@ -52,10 +53,10 @@ void BlockTransaction::finish(bool success)
         }
     }
     if (mode == Mode::Own) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        tryExecSql(m_db, QStringLiteral("ROLLBACK"));
     } else {
-        sqlite3_exec(m_db, "ROLLBACK TO plsql_block", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "RELEASE plsql_block", nullptr, nullptr, nullptr);
+        tryExecSql(m_db, QStringLiteral("ROLLBACK TO plsql_block"));
+        tryExecSql(m_db, QStringLiteral("RELEASE plsql_block"));
     }
 }
 

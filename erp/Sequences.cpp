@@ -4,6 +4,7 @@
 #include "erp/ErpError.h"
 #include "erp/Session.h"
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -37,10 +38,12 @@ SequenceSource::SequenceSource(const QString& mainFile)
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Its session's background checkpoints copy the log.
     sqlite3_wal_autocheckpoint(m_db, 0);
+    m_statements = std::make_unique<StatementCache>(m_db);
 }
 
 SequenceSource::~SequenceSource()
 {
+    m_statements.reset(); // SQLite closes no connection that has statements
     sqlite3_close(m_db);
 }
 
@@ -49,9 +52,8 @@ QString SequenceSource::canonicalName(const QString& sequenceName)
     const QString name = sequenceName.trimmed().toLower().remove(u'"');
     if (name.contains(u'.'))
         return name;
-    SqliteStatement find(m_db,
-                         QStringLiteral("SELECT name FROM erp_sequence WHERE substr(name, -length(?1) - 1) = "
-                                        "'.' || ?1"));
+    SqliteStatement find = m_statements->take(
+        QStringLiteral("SELECT name FROM erp_sequence WHERE substr(name, -length(?1) - 1) = '.' || ?1"));
     find.bind(1, name);
     if (!find.step())
         throw unknownSequence(sequenceName);
@@ -67,9 +69,8 @@ qint64 SequenceSource::nextValue(const QString& sequenceName)
     const QString name = canonicalName(sequenceName);
     // One statement in autocommit: it takes the write lock (waiting on the busy timeout), draws
     // and commits before it returns.
-    SqliteStatement draw(m_db,
-                         QStringLiteral("UPDATE erp_sequence SET value = value + increment WHERE name = ?1 "
-                                        "RETURNING value"));
+    SqliteStatement draw = m_statements->take(
+        QStringLiteral("UPDATE erp_sequence SET value = value + increment WHERE name = ?1 RETURNING value"));
     draw.bind(1, name);
     if (!draw.step())
         throw unknownSequence(sequenceName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
@@ -9,6 +10,8 @@ namespace erp {
 // Oracle sequences of the development database: rows of erp_sequence in main.sqlite. Values are
 // drawn on a connection of their own, each in a transaction of its own, so they are unique across
 // connections, threads and processes and are never taken back by a caller's rollback.
+class StatementCache;
+
 class SequenceSource
 {
 public:
@@ -24,6 +27,7 @@ public:
 private:
     QString canonicalName(const QString& sequenceName);
     sqlite3* m_db = nullptr;
+    std::unique_ptr<StatementCache> m_statements;
 };
 
 // NEXTVAL through the session of a set-up connection.

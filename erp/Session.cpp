@@ -3,6 +3,7 @@
 #include "erp/ErpDatabase.h"
 #include "erp/ErpError.h"
 #include "erp/Sequences.h"
+#include "erp/StatementCache.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -59,14 +60,17 @@ void createSession(sqlite3* db, const QString& user, const QString& databaseDir)
             QStringLiteral("Cannot create the session: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
+Session* findSession(sqlite3* db)
+{
+    QMutexLocker lock(&registryMutex);
+    const auto it = registry.find(db);
+    return it != registry.end() ? &it->second->session : nullptr;
+}
+
 Session& sessionOf(sqlite3* db)
 {
-    {
-        QMutexLocker lock(&registryMutex);
-        const auto it = registry.find(db);
-        if (it != registry.end())
-            return it->second->session;
-    }
+    if (Session* session = findSession(db))
+        return *session;
     const char* file = sqlite3_db_filename(db, "main");
     createSession(db, defaultUser(), file ? QFileInfo(QString::fromUtf8(file)).absolutePath() : QString());
     QMutexLocker lock(&registryMutex);

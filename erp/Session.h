@@ -11,6 +11,7 @@ struct sqlite3;
 namespace erp {
 
 class SequenceSource;
+class StatementCache;
 
 // State of one database session (one SQLite connection): what Oracle keeps per session.
 struct Session
@@ -23,16 +24,19 @@ struct Session
     QChar decimalSeparator = u'.';
     QChar groupSeparator = u',';
     QString dateFormat = QStringLiteral("DD-MON-RR");
-    QHash<QString, QVariant> packageVariables; // canonical lower-case name -> value (absent: default)
-    std::shared_ptr<SequenceSource> sequences; // own connection to main.sqlite, opened on first NEXTVAL
-    bool disconnected = false;                 // see disconnectSessions
-    std::shared_ptr<void> checkpoints;         // the database's logs are copied into its files meanwhile
-    QStringList writeLocks;                    // see beginWriteTransaction; found on first use
+    QHash<QString, QVariant> packageVariables;  // canonical lower-case name -> value (absent: default)
+    std::shared_ptr<SequenceSource> sequences;  // own connection to main.sqlite, opened on first NEXTVAL
+    bool disconnected = false;                  // see disconnectSessions
+    std::shared_ptr<void> checkpoints;          // the database's logs are copied into its files meanwhile
+    QStringList writeLocks;                     // see beginWriteTransaction; found on first use
+    std::shared_ptr<StatementCache> statements; // kept compiled (StatementCache.h); made on first use
 };
 
 // The session of a connection set up by setupConnection; created on first use, freed when
 // the connection closes.
 Session& sessionOf(sqlite3* db);
+// The session, or nullptr when the connection has none.
+Session* findSession(sqlite3* db);
 void createSession(sqlite3* db, const QString& user, const QString& databaseDir);
 
 // Oracle's lost connection ("ORA-03113"), for trying a client's failure paths: marks every session

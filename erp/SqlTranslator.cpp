@@ -1,9 +1,8 @@
 #include "erp/SqlTranslator.h"
 
 #include "erp/SqlTranslatorPhases.h"
+#include "erp/TextCache.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace erp {
@@ -61,31 +60,6 @@ QString translate(const QString& oracleSql)
     return render(tree);
 }
 
-// The system sends the same few statements over and over.
-class TranslationCache
-{
-public:
-    QString get(const QString& oracleSql)
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            const auto found = m_entries.constFind(oracleSql);
-            if (found != m_entries.constEnd())
-                return *found;
-        }
-        const QString sqlite = translate(oracleSql);
-        QMutexLocker lock(&m_mutex);
-        if (m_entries.size() >= kCacheSize)
-            m_entries.clear();
-        m_entries.insert(oracleSql, sqlite);
-        return sqlite;
-    }
-
-private:
-    QMutex m_mutex;
-    QHash<QString, QString> m_entries;
-};
-
 } // namespace
 
 // Asked before every statement: only the first word is read, past blanks and comments.
@@ -118,10 +92,11 @@ bool isPlsqlBlock(const QString& oracleText)
            palavra.compare(u"DECLARE", Qt::CaseInsensitive) == 0;
 }
 
+// The system sends the same few statements over and over.
 QString translateStatement(const QString& oracleSql)
 {
-    static TranslationCache cache;
-    return cache.get(oracleSql);
+    static TextCache<QString> translations(kCacheSize);
+    return translations.get(oracleSql, translate);
 }
 
 } // namespace erp

@@ -1,6 +1,10 @@
 #include "erp/SqliteStatement.h"
 
+#include "erp/StatementCache.h"
+
+#include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 namespace erp {
 
@@ -10,26 +14,73 @@ void checkSqlite(sqlite3* db, int rc)
         throw SqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+namespace {
+
+std::atomic<qint64> compiles{0};
+
+} // namespace
+
+sqlite3_stmt* compileStatement(sqlite3* db, const QByteArray& utf8, unsigned flags, const char** tail)
+{
+    compiles.fetch_add(1, std::memory_order_relaxed);
+    sqlite3_stmt* stmt = nullptr;
+    checkSqlite(db, sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), flags, &stmt, tail));
+    return stmt;
+}
+
+qint64 compiledStatements()
+{
+    return compiles.load(std::memory_order_relaxed);
+}
+
 void execSql(sqlite3* db, const QString& sql)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw SqliteError(sqlite3_extended_errcode(db), message);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* rest = utf8.constData();
+    const char* end = rest + utf8.size();
+    while (rest < end) {
+        const char* tail = end;
+        SqliteStatement statement(
+            db, compileStatement(db, QByteArray::fromRawData(rest, end - rest), 0, &tail), nullptr, {});
+        statement.execute();
+        if (tail <= rest)
+            break;
+        rest = tail;
     }
 }
 
-SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
+bool tryExecSql(sqlite3* db, const QString& sql) noexcept
 {
-    checkSqlite(db, sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr));
-    if (!m_stmt)
-        throw SqliteError(SQLITE_MISUSE, QStringLiteral("Empty statement"));
+    try {
+        execSql(db, sql);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql)
+    : SqliteStatement(db, compileStatement(db, sql.toUtf8()), nullptr, {})
+{
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home, const QString& sql)
+    : m_db(db), m_stmt(stmt), m_home(home), m_sql(sql)
+{
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)), m_home(other.m_home),
+      m_sql(std::move(other.m_sql))
+{
 }
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_home && m_stmt)
+        m_home->giveBack(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void SqliteStatement::bind(int index, const QVariant& value)
@@ -86,6 +137,8 @@ QString SqliteStatement::parameterName(int index) const
 
 bool SqliteStatement::step()
 {
+    if (!m_stmt)
+        return false;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

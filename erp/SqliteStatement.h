@@ -23,15 +23,22 @@ private:
     int m_code;
 };
 
-// One prepared statement, finalized with the object. Values are QVariants: Null is an invalid
-// QVariant, whole numbers qlonglong, other numbers double, text QString, blobs QByteArray.
+class StatementCache;
+
+// One prepared statement. Made from a text it is compiled for the object and finalized with it;
+// taken from a connection's kept statements (StatementCache.h) it goes back to them, reset and
+// with its bindings cleared. A text without a statement (blanks, comments) gives an empty one that
+// runs nothing. Values are QVariants: Null is an invalid QVariant, whole numbers qlonglong, other
+// numbers double, text QString, blobs QByteArray.
 class SqliteStatement
 {
 public:
     SqliteStatement(sqlite3* db, const QString& sql); // throws SqliteError
     ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
 
     void bind(int index, const QVariant& value);                    // 1-based
     void bind(const QString& parameterName, const QVariant& value); // ":name"; ignored when absent
@@ -47,10 +54,26 @@ public:
     QString columnName(int index) const;
     QVariant value(int index) const;
 
+    bool isEmpty() const { return !m_stmt; }
+    sqlite3_stmt* handle() const { return m_stmt; }
+
 private:
+    friend class StatementCache;
+    friend void execSql(sqlite3* db, const QString& sql);
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home, const QString& sql);
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache* m_home = nullptr; // takes the statement back; none: finalized here
+    QString m_sql;                    // its key there
 };
+
+// Compiles the first statement of the text (nullptr when it has none), counted in
+// compiledStatements; `tail` gets what follows it. Throws SqliteError.
+sqlite3_stmt* compileStatement(sqlite3* db, const QByteArray& utf8, unsigned flags = 0,
+                               const char** tail = nullptr);
+// Statements SQLite compiled for the system since the process started, on every connection.
+qint64 compiledStatements();
 
 QVariant valueOf(sqlite3_value* value);
 void setResult(sqlite3_context* context, const QVariant& value);
@@ -58,5 +81,7 @@ void setResult(sqlite3_context* context, const QVariant& value);
 void checkSqlite(sqlite3* db, int rc);
 // Runs statements without results (may be several, ";"-separated). Throws SqliteError.
 void execSql(sqlite3* db, const QString& sql);
+// The same for a clean-up that may fail (a rollback after a failure): false when it did.
+bool tryExecSql(sqlite3* db, const QString& sql) noexcept;
 
 } // namespace erp

@@ -1,5 +1,7 @@
 #include "erp/StatementObserver.h"
 
+#include "erp/StatementCache.h"
+
 #include <QLoggingCategory>
 #include <atomic>
 #include <memory>
@@ -29,6 +31,10 @@ qint64 slowStatementNs()
 
 int onTrace(unsigned type, void*, void* statement, void* elapsed)
 {
+    if (type == SQLITE_TRACE_CLOSE) {
+        releaseKeptStatements(static_cast<sqlite3*>(statement));
+        return 0;
+    }
     if (type != SQLITE_TRACE_PROFILE)
         return 0;
     const qint64 slow = slowStatementNs();
@@ -53,7 +59,7 @@ void setStatementObserver(StatementObserver observer)
 
 void observeStatements(sqlite3* db)
 {
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, onTrace, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE | SQLITE_TRACE_CLOSE, onTrace, nullptr);
 }
 
 } // namespace erp

@@ -16,7 +16,8 @@ using StatementObserver = std::function<void(const char* sql)>;
 // old one.
 void setStatementObserver(StatementObserver observer);
 
-// Reports this connection's statements to the observer (setupConnection does it).
+// Reports this connection's statements to the observer, and releases its kept statements as it
+// closes (StatementCache.h). setupConnection does it.
 void observeStatements(sqlite3* db);
 
 } // namespace erp

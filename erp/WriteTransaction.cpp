@@ -2,6 +2,7 @@
 
 #include "erp/Session.h"
 #include "erp/SqliteStatement.h"
+#include "erp/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -42,15 +43,15 @@ void beginWriteTransaction(sqlite3* db)
     Session& session = sessionOf(db);
     if (session.writeLocks.isEmpty())
         session.writeLocks = lockStatements(db);
-    execSql(db, QStringLiteral("BEGIN"));
+    execKept(db, QStringLiteral("BEGIN"));
     try {
         // Each lock is the first access of its file in the transaction, so it waits on the busy
         // timeout instead of failing on a stale snapshot.
         for (const QString& lock : std::as_const(session.writeLocks))
-            execSql(db, lock);
+            execKept(db, lock);
     } catch (...) {
         if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            tryExecSql(db, QStringLiteral("ROLLBACK"));
         throw;
     }
 }

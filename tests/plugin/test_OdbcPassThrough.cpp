@@ -181,6 +181,27 @@ TEST_F(OdbcPassThroughTest, aWorkerThreadRunsTheStatementOnItsOwnCopyOfTheHostsC
               QStringList({QStringLiteral("'DESOSSA'"), QStringLiteral("1"), QStringLiteral("1")}));
 }
 
+TEST_F(OdbcPassThroughTest, aWorkerThreadsConnectionPreparesATextOnceAndBindsEachRunsValues)
+{
+    TDatabase copied(QStringLiteral("ODBC_COPY"));
+    copied.AttachHostConnection(QString::fromLatin1(kConnection));
+    QList<QStringList> runs;
+    const QString failure = onWorker([&] {
+        for (const QVariant& linha : {QVariant(1), QVariant(), QVariant(2)})
+            runs << linhas(linha, copied.DatabaseName());
+    });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(runs, QList<QStringList>({{QStringLiteral("1 DESOSSA - ESTEIRA TORFRESMA")},
+                                        {QStringLiteral("1 DESOSSA - ESTEIRA TORFRESMA"),
+                                         QStringLiteral("2 DESOSSA - ESTEIRA APLIPACK")},
+                                        {QStringLiteral("2 DESOSSA - ESTEIRA APLIPACK")}}));
+    EXPECT_EQ(source.timesPrepared(asTheDriverReceivesIt()), 1) << source.trace().toStdString();
+    EXPECT_EQ(source.parametersOf(asTheDriverReceivesIt()),
+              QStringList({QStringLiteral("'DESOSSA'"), QStringLiteral("1"), QStringLiteral("1"),
+                           QStringLiteral("'DESOSSA'"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                           QStringLiteral("'DESOSSA'"), QStringLiteral("2"), QStringLiteral("2")}));
+}
+
 TEST_F(OdbcPassThroughTest, aWorkerThreadsConnectionPreparesItsSessionWithTheStatementsAsWritten)
 {
     attachDataBase();

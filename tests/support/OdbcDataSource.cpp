@@ -129,8 +129,13 @@ QString OdbcDataSource::trace() const
 
 bool OdbcDataSource::prepared(const QString& text) const
 {
+    return timesPrepared(text) > 0;
+}
+
+int OdbcDataSource::timesPrepared(const QString& text) const
+{
     // The driver's next trace line begins with "--" again.
-    return trace().contains(QLatin1String(kPrepared) + text + QStringLiteral("\n--"));
+    return int(trace().count(QLatin1String(kPrepared) + text + QStringLiteral("\n--")));
 }
 
 QStringList OdbcDataSource::parametersOf(const QString& text) const

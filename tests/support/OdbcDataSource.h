@@ -44,8 +44,10 @@ public:
     QString trace() const;
     // The driver prepared exactly this text (not a longer one that begins with it).
     bool prepared(const QString& text) const;
-    // The values the driver bound to the first statement it prepared with this text, as its trace
-    // shows them ('text', numbers, NULL).
+    // How many times it did.
+    int timesPrepared(const QString& text) const;
+    // The values the driver bound to the first statement it prepared with this text, up to the
+    // next statement it prepared, as its trace shows them ('text', numbers, NULL).
     QStringList parametersOf(const QString& text) const;
 
 private:
