@@ -1,7 +1,7 @@
 #pragma once
 
-#include "erp/DemoHistory.h"
-#include "erp/DemoPreLabels.h"
+#include "erp/development/DemoHistory.h"
+#include "erp/development/DemoPreLabels.h"
 #include "tests/support/EstacaoDemo.h"
 #include "tests/support/PlantaDemo.h"
 

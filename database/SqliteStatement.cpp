@@ -2,12 +2,12 @@
 
 #include "database/DatabaseError.h"
 #include "database/FieldValue.h"
-#include "erp/DevelopmentFaults.h"
 #include "erp/ErpError.h"
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqlTranslator.h"
 #include "erp/SqliteStatement.h"
 #include "erp/StatementCache.h"
+#include "erp/StatementGuard.h"
 #include "erp/WriteTransaction.h"
 
 #include <QHash>

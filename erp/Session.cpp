@@ -77,7 +77,7 @@ Session& sessionOf(sqlite3* db)
     return registry.at(db)->session;
 }
 
-void disconnectSessions(const QString& databaseDir)
+void markSessionsDisconnected(const QString& databaseDir)
 {
     const QString dir = QFileInfo(databaseDir).absoluteFilePath();
     QMutexLocker lock(&registryMutex);

@@ -26,7 +26,7 @@ struct Session
     QString dateFormat = QStringLiteral("DD-MON-RR");
     QHash<QString, QVariant> packageVariables;  // canonical lower-case name -> value (absent: default)
     std::shared_ptr<SequenceSource> sequences;  // own connection to main.sqlite, opened on first NEXTVAL
-    bool disconnected = false;                  // see disconnectSessions
+    bool disconnected = false;                  // see markSessionsDisconnected
     std::shared_ptr<void> checkpoints;          // the database's logs are copied into its files meanwhile
     QStringList writeLocks;                     // see beginWriteTransaction; found on first use
     std::shared_ptr<StatementCache> statements; // kept compiled (StatementCache.h); made on first use
@@ -39,9 +39,9 @@ Session& sessionOf(sqlite3* db);
 Session* findSession(sqlite3* db);
 void createSession(sqlite3* db, const QString& user, const QString& databaseDir);
 
-// Oracle's lost connection ("ORA-03113"), for trying a client's failure paths: marks every session
-// open now on the database folder as disconnected. Sessions opened afterwards work.
-void disconnectSessions(const QString& databaseDir);
+// Marks every session open now on the database folder as disconnected (the lost connection of
+// the development faults, erp/development/DevelopmentFaults.h).
+void markSessionsDisconnected(const QString& databaseDir);
 // False for a connection without a session.
 bool isDisconnected(sqlite3* db);
 

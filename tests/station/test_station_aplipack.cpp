@@ -2,7 +2,7 @@
 // the station connects to it and turns each new text into a box or an error turn.
 #include "PlanosSqlite.h"
 #include "StationFixture.h"
-#include "erp/DemoHistory.h"
+#include "erp/development/DemoHistory.h"
 #include "station/ClienteAplipack.h"
 #include "station/ErrosEstacao.h"
 #include "station/TThreadLeitura.h"

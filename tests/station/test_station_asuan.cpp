@@ -1,5 +1,5 @@
 #include "AsuanFixture.h"
-#include "erp/Session.h"
+#include "erp/development/DevelopmentFaults.h"
 #include "station/ErrosEstacao.h"
 #include "station/LogCiclo.h"
 #include "tests/support/MapaTagsDemo.h"

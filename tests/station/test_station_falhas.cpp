@@ -2,7 +2,7 @@
 // a database that goes out.
 #include "ConexaoDireta.h"
 #include "TorfresmaFixture.h"
-#include "erp/DevelopmentFaults.h"
+#include "erp/development/DevelopmentFaults.h"
 #include "erp/Session.h"
 #include "runtime/Windows1252.h"
 #include "station/LinhaStatus.h"

@@ -2,7 +2,7 @@
 // none may read a whole table that grows with production.
 #include "PlanosSqlite.h"
 #include "TorfresmaFixture.h"
-#include "erp/DemoHistory.h"
+#include "erp/development/DemoHistory.h"
 
 #include <QTableView>
 

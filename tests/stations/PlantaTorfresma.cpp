@@ -1,6 +1,6 @@
 #include "tests/stations/PlantaTorfresma.h"
 
-#include "erp/DemoPreLabels.h"
+#include "erp/development/DemoPreLabels.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "tools/demo_line/DemoBox.h"
 
-#include "erp/DemoPreLabels.h"
+#include "erp/development/DemoPreLabels.h"
 
 namespace {
 

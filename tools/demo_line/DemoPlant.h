@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erp/DemoPreLabels.h"
+#include "erp/development/DemoPreLabels.h"
 
 #include <QSqlDatabase>
 #include <QString>

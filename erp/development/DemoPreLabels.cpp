@@ -1,4 +1,4 @@
-#include "erp/DemoPreLabels.h"
+#include "erp/development/DemoPreLabels.h"
 
 #include "erp/ErpError.h"
 

@@ -1,11 +1,11 @@
-#include "erp/DemoHistory.h"
+#include "erp/development/DemoHistory.h"
 
-#include "erp/DemoPreLabels.h"
 #include "erp/ErpDatabase.h"
 #include "erp/ErpError.h"
 #include "erp/Packages.h"
 #include "erp/SqliteStatement.h"
 #include "erp/WriteTransaction.h"
+#include "erp/development/DemoPreLabels.h"
 
 #include <QByteArray>
 #include <QDir>

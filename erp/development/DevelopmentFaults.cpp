@@ -1,7 +1,8 @@
-#include "erp/DevelopmentFaults.h"
+#include "erp/development/DevelopmentFaults.h"
 
 #include "erp/ErpError.h"
 #include "erp/Session.h"
+#include "erp/StatementGuard.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -54,19 +55,7 @@ bool diskFull(sqlite3* db)
     return !fullFolders.isEmpty() && fullFolders.contains(folderOf(db));
 }
 
-} // namespace
-
-void setDiskFull(const QString& databaseDir, bool full)
-{
-    const QString dir = QFileInfo(databaseDir).absoluteFilePath();
-    QMutexLocker lock(&fullMutex);
-    if (full)
-        fullFolders.insert(dir);
-    else
-        fullFolders.remove(dir);
-}
-
-void beforeStatement(sqlite3* db, const QString& sql)
+void checkStatement(sqlite3* db, const QString& sql)
 {
     if (isDisconnected(db))
         throw ErpError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
@@ -74,6 +63,30 @@ void beforeStatement(sqlite3* db, const QString& sql)
         throw ErpError(QStringLiteral("database or disk is full"));
     if (!abortBefore().isEmpty() && sql.contains(abortBefore(), Qt::CaseInsensitive))
         killProcess(sql);
+}
+
+} // namespace
+
+void installDevelopmentFaults()
+{
+    setStatementGuard(checkStatement);
+}
+
+void disconnectSessions(const QString& databaseDir)
+{
+    installDevelopmentFaults();
+    markSessionsDisconnected(databaseDir);
+}
+
+void setDiskFull(const QString& databaseDir, bool full)
+{
+    installDevelopmentFaults();
+    const QString dir = QFileInfo(databaseDir).absoluteFilePath();
+    QMutexLocker lock(&fullMutex);
+    if (full)
+        fullFolders.insert(dir);
+    else
+        fullFolders.remove(dir);
 }
 
 } // namespace erp
