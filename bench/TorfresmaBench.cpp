@@ -2,7 +2,7 @@
 
 #include "erp/SqliteStatement.h"
 #include "erp/StatementObserver.h"
-#include "tests/support/ClienteEsteira.h"
+#include "harness/ClienteEsteira.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>

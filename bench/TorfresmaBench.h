@@ -2,8 +2,8 @@
 
 #include "erp/development/DemoHistory.h"
 #include "erp/development/DemoPreLabels.h"
-#include "tests/support/EstacaoDemo.h"
-#include "tests/support/PlantaDemo.h"
+#include "harness/EstacaoDemo.h"
+#include "harness/PlantaDemo.h"
 
 #include <QList>
 #include <QMap>

@@ -15,8 +15,8 @@
 #include "bench/ItemBoxesBench.h"
 #include "bench/TorfresmaBench.h"
 #include "station/TThreadLeitura.h"
-#include "tests/support/ErpScreenLoad.h"
-#include "tests/support/LargestLog.h"
+#include "harness/ErpScreenLoad.h"
+#include "harness/LargestLog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

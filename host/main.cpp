@@ -7,7 +7,7 @@
 #include "host/HostSettings.h"
 #include "host/PluginLibrary.h"
 #include "host/ProductionConnection.h"
-#include "host/TerminationSignal.h"
+#include "harness/TerminationSignal.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -2,7 +2,7 @@
 
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

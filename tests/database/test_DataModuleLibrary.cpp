@@ -2,7 +2,7 @@
 #include "database/DatabaseHelpers.h"
 #include "database/TQuery.h"
 #include "database/U_Datamodule_Library.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QDir>
 #include <QFile>

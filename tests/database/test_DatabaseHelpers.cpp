@@ -4,7 +4,7 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "runtime/DelphiStrings.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSysInfo>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "runtime/TDateTime.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

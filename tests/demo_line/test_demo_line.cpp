@@ -2,8 +2,8 @@
 // counts at the end, and good boxes on fresh pre-labels even when the item's quantity is reached.
 #include "tests/support/ErpHostProcess.h"
 #include "tests/support/MapaTagsDemo.h"
-#include "tests/support/PortaLivre.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/PortaLivre.h"
+#include "harness/TempErpDatabase.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFile>

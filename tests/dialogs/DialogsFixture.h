@@ -3,7 +3,7 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "dialogs/RecordingMessagePresenter.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <gtest/gtest.h>
 #include <memory>

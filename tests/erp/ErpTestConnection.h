@@ -2,7 +2,7 @@
 
 #include "erp/PlsqlInterpreter.h"
 #include "erp/SqliteStatement.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlDriver>
 #include <gtest/gtest.h>

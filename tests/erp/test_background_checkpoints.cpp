@@ -1,6 +1,6 @@
 #include "erp/BackgroundCheckpoints.h"
 #include "erp/ErpDatabase.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>

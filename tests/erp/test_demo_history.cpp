@@ -2,7 +2,7 @@
 // demo's own orders and pre-labels of today left as they were.
 #include "erp/development/DemoHistory.h"
 #include "erp/ErpError.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

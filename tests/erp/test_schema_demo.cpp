@@ -2,7 +2,7 @@
 #include "erp/ErpDatabase.h"
 #include "erp/ErpError.h"
 #include "erp/Packages.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // the busy timeout. demo-line met it at its start beside a starting station.
 #include "erp/ErpError.h"
 #include "erp/OracleRows.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

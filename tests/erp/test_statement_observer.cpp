@@ -1,5 +1,5 @@
 #include "erp/StatementObserver.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "erp/ErpError.h"
 #include "erp/Packages.h"
 #include "erp/SqlTranslator.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/DemoPlantFixture.h"
-#include "tests/support/PortaLivre.h"
+#include "harness/PortaLivre.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 // ClienteOPC loading WTClient.DLL and talking Modbus TCP to the PLC simulator through a tag map.
 #include "station/ClienteOPC.h"
 #include "station/ErrosEstacao.h"
-#include "tests/support/AguardarEventos.h"
+#include "harness/AguardarEventos.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QFile>

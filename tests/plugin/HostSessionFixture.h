@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // erp-host as a child process: the station it opens listens for the Torfresma conveyor, and
 // SIGTERM ends it cleanly.
 #include "tests/support/ErpHostProcess.h"
-#include "tests/support/PortaLivre.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/PortaLivre.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

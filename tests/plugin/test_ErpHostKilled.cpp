@@ -2,8 +2,8 @@
 // produced once. The development database kills the process right before the turn's log row.
 #include "tests/support/ErpHostProcess.h"
 #include "runtime/Windows1252.h"
-#include "tests/support/PortaLivre.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/PortaLivre.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

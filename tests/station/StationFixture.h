@@ -2,7 +2,7 @@
 
 #include "station/U_ProducaoAutomatizada.h"
 #include "tests/support/DemoPlantFixture.h"
-#include "tests/support/EstacaoDemo.h"
+#include "harness/EstacaoDemo.h"
 
 #include <QPointer>
 #include <QSqlError>

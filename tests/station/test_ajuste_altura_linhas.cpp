@@ -1,6 +1,6 @@
 // Rows of the log grid fit their wrapped text where the operator sees them.
 #include "station/AjusteAlturaLinhas.h"
-#include "tests/support/AguardarEventos.h"
+#include "harness/AguardarEventos.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

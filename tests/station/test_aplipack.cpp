@@ -8,7 +8,7 @@
 #include "station/Identificacao.h"
 #include "station/ReceiveQueue.h"
 #include "station/TDadosCiclo.h"
-#include "tests/support/AguardarEventos.h"
+#include "harness/AguardarEventos.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "PlanosSqlite.h"
 #include "erp/SqlTranslator.h"
 #include "station/ConsultasEstacaoCaixa.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QDir>
 #include <QSqlError>

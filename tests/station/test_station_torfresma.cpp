@@ -5,7 +5,7 @@
 #include "station/LinkEsteira.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
-#include "tests/support/AguardarEventos.h"
+#include "harness/AguardarEventos.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
 #include "tests/support/DemoPlantFixture.h"
-#include "tests/support/EstacaoDemo.h"
+#include "harness/EstacaoDemo.h"
 
 #include <QApplication>
 #include <QTcpSocket>

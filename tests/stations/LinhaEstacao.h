@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/ClienteEsteira.h"
+#include "harness/ClienteEsteira.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QList>

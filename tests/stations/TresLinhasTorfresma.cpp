@@ -1,6 +1,6 @@
 #include "tests/stations/TresLinhasTorfresma.h"
 
-#include "tests/support/AguardarEventos.h"
+#include "harness/AguardarEventos.h"
 
 #include <algorithm>
 

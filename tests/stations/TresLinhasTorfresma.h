@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/stations/LinhaEstacao.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QString>
 #include <functional>

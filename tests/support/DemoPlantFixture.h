@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/PlantaDemo.h"
+#include "harness/PlantaDemo.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 // prints one line per turn of the station's cycle log; the counts per outcome at the end.
 #include "erp/ErpDatabase.h"
 #include "erp/OracleRows.h"
-#include "host/TerminationSignal.h"
+#include "harness/TerminationSignal.h"
 #include "tools/demo_line/AplipackConveyor.h"
 #include "tools/demo_line/AsuanConveyor.h"
 #include "tools/demo_line/BoxPlanner.h"

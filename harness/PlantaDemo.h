@@ -3,8 +3,8 @@
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
 #include "dialogs/RecordingMessagePresenter.h"
-#include "tests/support/AguardarEventos.h"
-#include "tests/support/TempErpDatabase.h"
+#include "harness/AguardarEventos.h"
+#include "harness/TempErpDatabase.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

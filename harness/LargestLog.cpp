@@ -1,4 +1,4 @@
-#include "tests/support/LargestLog.h"
+#include "harness/LargestLog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "host/TerminationSignal.h"
+#include "harness/TerminationSignal.h"
 
 #include <QSocketNotifier>
 #include <csignal>

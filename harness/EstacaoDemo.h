@@ -6,8 +6,8 @@
 #include "station/TConfiguracaoEstacao.h"
 #include "station/TLogCicloDoDia.h"
 #include "station/TTurnoEstacao.h"
-#include "tests/support/PlantaDemo.h"
-#include "tests/support/PortaLivre.h"
+#include "harness/PlantaDemo.h"
+#include "harness/PortaLivre.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <memory>

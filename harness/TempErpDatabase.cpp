@@ -1,4 +1,4 @@
-#include "tests/support/TempErpDatabase.h"
+#include "harness/TempErpDatabase.h"
 
 #include "erp/ErpDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/ClienteEsteira.h"
+#include "harness/ClienteEsteira.h"
 
 #include "runtime/Windows1252.h"
 

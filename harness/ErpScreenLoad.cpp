@@ -1,4 +1,4 @@
-#include "tests/support/ErpScreenLoad.h"
+#include "harness/ErpScreenLoad.h"
 
 #include <QProcess>
 
