@@ -6,6 +6,7 @@
 #include "runtime/FloatText.h"
 #include "station/ErrosEstacao.h"
 #include "station/Identificacao.h"
+#include "station/ProtocoloEsteira.h"
 #include "station/ReceiveQueue.h"
 #include "station/SocketMessageReader.h"
 #include "station/TDadosCiclo.h"
@@ -59,8 +60,6 @@ namespace MensagemAplipack {
 
 namespace {
 
-const QString NaoLido = QStringLiteral("NO LEIDO");
-
 bool vazioOuZeros(const QString& id)
 {
     for (const QChar c : id) {
@@ -89,7 +88,7 @@ QString PesoEmGramas(const QString& campo)
 
 QString MontarLeitura(const QString& valor, TDadosCiclo& ciclo, TQuery& aux, TQuery& linhaProducao)
 {
-    if (valor.contains(NaoLido)) {
+    if (valor.contains(ProtocoloEsteira::NaoLido)) {
         ciclo.vERRO = ErrosEstacao::ERROR_0023;
         return valor;
     }

@@ -2,6 +2,7 @@
 
 #include "runtime/TThread.h"
 #include "station/ClienteOPC.h"
+#include "station/ProtocoloEsteira.h"
 
 #include <QLoggingCategory>
 
@@ -84,7 +85,7 @@ void LinkPLC::Executar()
             caixaPedida = false;
             aguardandoCaixa = true;
             lock.unlock();
-            EscreverItemPronto(QStringLiteral("1"));
+            EscreverItemPronto(ProtocoloEsteira::PlcPedeCaixa);
             lock.lock();
             continue;
         }
@@ -113,7 +114,7 @@ void LinkPLC::Executar()
             qCInfo(lcCycle) << "PLC outage ended";
             emit restabelecida();
             // A PLC that restarted lost the station's ready state.
-            EscreverItemPronto(QStringLiteral("1"));
+            EscreverItemPronto(ProtocoloEsteira::PlcPedeCaixa);
         }
         if (leitura.isEmpty()) {
             Esperar(PeriodoLeitura, true);
@@ -121,7 +122,7 @@ void LinkPLC::Executar()
             continue;
         }
         // Taken at once, so that the PLC lowers its ready item before it is read again.
-        EscreverItemPronto(QStringLiteral("0"));
+        EscreverItemPronto(ProtocoloEsteira::PlcCaixaTomada);
         lock.lock();
         aguardandoCaixa = false;
         recebido.Push(leitura);
@@ -132,7 +133,7 @@ void LinkPLC::Executar()
     lock.unlock();
     if (opc->Conectado()) {
         // The PLC is told first that the station no longer takes boxes.
-        EscreverItemPronto(QStringLiteral("0"));
+        EscreverItemPronto(ProtocoloEsteira::PlcCaixaTomada);
         opc->DesconectarOPC();
     }
 }

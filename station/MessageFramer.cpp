@@ -1,6 +1,7 @@
 #include "station/MessageFramer.h"
 
 #include "runtime/DelphiStrings.h"
+#include "station/ProtocoloEsteira.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr qsizetype TorfresmaHead = 25;
 constexpr qsizetype AplipackLength = 25;
-const QString NotRead = QStringLiteral("NO LEIDO");
 
 qsizetype lineBreak(const QString& text)
 {
@@ -126,7 +126,8 @@ QStringList MessageFramer::Append(const QString& text)
         if (!box) {
             const qsizetype next = nextBox();
             // An Aplipack "NO LEIDO" is a message of its own, read below.
-            if (next > 0 && !(rule == MessageRule::Aplipack && buffer.left(next).contains(NotRead))) {
+            if (next > 0 &&
+                !(rule == MessageRule::Aplipack && buffer.left(next).contains(ProtocoloEsteira::NaoLido))) {
                 if (!droppingNoise)
                     messages << Trim(buffer.left(next));
                 buffer.remove(0, next);
@@ -149,8 +150,8 @@ QStringList MessageFramer::Append(const QString& text)
             break;
         // Aplipack texts have a fixed length: one that cannot even name a pre-label begins a burst
         // of noise, dropped up to the next box or the quiet time.
-        if (rule == MessageRule::Aplipack && !box && !buffer.left(length).contains(NotRead) &&
-            !namesAPreLabel(buffer.left(length)))
+        if (rule == MessageRule::Aplipack && !box &&
+            !buffer.left(length).contains(ProtocoloEsteira::NaoLido) && !namesAPreLabel(buffer.left(length)))
             droppingNoise = true;
         messages << Trim(buffer.left(length));
         buffer.remove(0, length);
@@ -182,7 +183,7 @@ qsizetype MessageFramer::messageLength() const
         if (buffer.size() >= AplipackLength)
             earliest(AplipackLength);
         // A short "NO LEIDO" text ends there; one padded to the full length ends as any other.
-        if (buffer.endsWith(NotRead))
+        if (buffer.endsWith(ProtocoloEsteira::NaoLido))
             earliest(buffer.size());
     }
     return std::max<qsizetype>(length, 0);

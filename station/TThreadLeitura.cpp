@@ -25,6 +25,7 @@
 #include "station/LoteSeparacao.h"
 #include "station/Pecas.h"
 #include "station/Producao.h"
+#include "station/ProtocoloEsteira.h"
 #include "station/ReceiveQueue.h"
 #include "station/Resolucao.h"
 #include "station/ServidorTorfresma.h"
@@ -285,7 +286,7 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
             qCInfo(lcCycle) << "box labels reach the printer again";
         ultimaEtiquetaFalhou = false;
         if (vEsteira == TipoEsteira::Torfresma)
-            ResponderEsteira(QStringLiteral("200: Transação OK"));
+            ResponderEsteira(ProtocoloEsteira::RespostaOk);
     } else {
         if (!ultimaEtiquetaFalhou)
             qCWarning(lcCycle)
@@ -448,7 +449,7 @@ void TThreadLeitura::RecusarTurnoNaoConcluido()
 void TThreadLeitura::RecusarNaEsteira(const QString& erro)
 {
     if (vEsteira == TipoEsteira::Torfresma)
-        ResponderEsteira(QStringLiteral("400: ") + erro);
+        ResponderEsteira(ProtocoloEsteira::PrefixoErro + erro);
 }
 
 void TThreadLeitura::EncerrarQuedaBanco()

@@ -13,6 +13,7 @@
 #include "station/ConsultasEstacao.h"
 #include "station/ErrosEstacao.h"
 #include "station/LinkLeitorSerial.h"
+#include "station/ProtocoloEsteira.h"
 #include "station/ReceiveQueue.h"
 #include "station/ServidorTorfresma.h"
 #include "station/SocketMessageReader.h"
@@ -509,7 +510,7 @@ QString TThreadLeitura::LerAplipack()
     if (valor.isEmpty())
         return {};
     // "NO LEIDO" is an error turn even while stopping; anything else is dropped then.
-    if (Terminated() && !valor.contains(QStringLiteral("NO LEIDO")))
+    if (Terminated() && !valor.contains(ProtocoloEsteira::NaoLido))
         return {};
     return MensagemAplipack::MontarLeitura(valor, ciclo, *Q_Aux, *Q_LinhaProducao);
 }
