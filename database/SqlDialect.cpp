@@ -1,9 +1,9 @@
 #include "database/SqlDialect.h"
 
 #include "database/DatabaseError.h"
+#include "database/DevelopmentDatabase.h"
 #include "database/QtStatement.h"
 #include "database/SqlLog.h"
-#include "database/SqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -51,7 +51,7 @@ QString RedactSecrets(const QString& sql)
 void BeginWriteTransaction(QSqlDatabase& db)
 {
     if (sqlite3* handle = openSqliteHandle(db))
-        BeginSqliteWriteTransaction(handle);
+        RegisteredDevelopmentDatabase().BeginWriteTransaction(handle);
     else if (!db.transaction())
         throw EDatabaseError(db.lastError().text());
 }
@@ -59,7 +59,7 @@ void BeginWriteTransaction(QSqlDatabase& db)
 void CommitTransaction(QSqlDatabase& db)
 {
     if (sqlite3* handle = openSqliteHandle(db))
-        EndSqliteTransaction(handle, QStringLiteral("COMMIT"));
+        RegisteredDevelopmentDatabase().EndTransaction(handle, QStringLiteral("COMMIT"));
     else if (!db.commit())
         throw EDatabaseError(db.lastError().text());
 }
@@ -68,7 +68,7 @@ QString RollbackTransaction(QSqlDatabase& db)
 {
     try {
         if (sqlite3* handle = openSqliteHandle(db))
-            EndSqliteTransaction(handle, QStringLiteral("ROLLBACK"));
+            RegisteredDevelopmentDatabase().EndTransaction(handle, QStringLiteral("ROLLBACK"));
         else if (!db.rollback())
             return db.lastError().text();
     } catch (const EDatabaseError& error) {
@@ -83,7 +83,7 @@ ResultSet RunStatement(QSqlDatabase& db, const ParsedStatement& statement, const
     qCDebug(lcSql).noquote() << db.connectionName() << RedactSecrets(statement.text);
     try {
         if (sqlite3* handle = openSqliteHandle(db))
-            return RunSqliteStatement(handle, statement, params, fetchRows);
+            return RegisteredDevelopmentDatabase().RunStatement(handle, statement, params, fetchRows);
         return RunQtStatement(db, statement, params, fetchRows);
     } catch (const EDatabaseError& error) {
         // A driver may quote the statement in its message.

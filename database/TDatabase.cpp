@@ -1,10 +1,9 @@
 #include "database/TDatabase.h"
 
 #include "database/DatabaseError.h"
+#include "database/DevelopmentDatabase.h"
 #include "database/SqlLog.h"
 #include "database/ThreadConnections.h"
-#include "erp/ErpDatabase.h"
-#include "erp/ErpError.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -65,10 +64,11 @@ QSqlDatabase connectionFromParams(const QStringList& params, const QString& conn
         driver = QStringLiteral("QOCI");
     const QString server = paramValue(params, QStringLiteral("SERVER NAME"));
     // SQLite would create an empty file anywhere it is pointed at.
-    if (driver == QLatin1String("QSQLITE") && !erp::isDevelopmentDatabase(server))
+    if (driver == QLatin1String("QSQLITE") && !RegisteredDevelopmentDatabase().IsDevelopmentDatabase(server))
         throw EDatabaseError(QStringLiteral("No development database in '%1'").arg(server));
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
-    db.setDatabaseName(driver == QLatin1String("QSQLITE") ? erp::mainFile(server) : server);
+    db.setDatabaseName(driver == QLatin1String("QSQLITE") ? RegisteredDevelopmentDatabase().MainFile(server)
+                                                          : server);
     db.setUserName(paramValue(params, QStringLiteral("USER NAME")));
     db.setPassword(paramValue(params, QStringLiteral("PASSWORD")));
     db.setHostName(paramValue(params, QStringLiteral("HOST NAME")));
@@ -246,9 +246,9 @@ QSqlDatabase TDatabase::openOwnConnection(const QString& connectionName)
             error = openError(db);
         else if (db.driverName() == QLatin1String("QSQLITE")) {
             try {
-                erp::setupConnection(db);
-            } catch (const erp::ErpError& e) {
-                error = e.message();
+                RegisteredDevelopmentDatabase().SetupConnection(db);
+            } catch (const EDatabaseError& e) {
+                error = e.Message();
             }
         }
         if (error.isEmpty())

@@ -1,6 +1,7 @@
 #include "harness/TempErpDatabase.h"
 
 #include "erp/ErpDatabase.h"
+#include "erp/connector/ErpConnector.h"
 
 #include <stdexcept>
 
@@ -10,6 +11,8 @@ TempErpDatabase::TempErpDatabase(Content content)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
+    // Its users reach it through TDatabase too.
+    erp::connectDatabaseLayer();
     erp::createDatabase(m_dir.path());
     if (content == DemoPlant)
         erp::loadDemoPlant(m_dir.path());

@@ -1,13 +1,14 @@
 // erp-host: a demo host of the station plug-in. It does what the ERP does: opens its database
 // session, writes its connection parameters for the plug-in, loads the plug-in, calls DBSync,
 // opens the station screen and calls LibExit before it ends.
+#include "erp/connector/ErpConnector.h"
 #include "erp/development/DevelopmentFaults.h"
+#include "harness/TerminationSignal.h"
 #include "host/HostConnection.h"
 #include "host/HostPassword.h"
 #include "host/HostSettings.h"
 #include "host/PluginLibrary.h"
 #include "host/ProductionConnection.h"
-#include "harness/TerminationSignal.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         qputenv("ClientName", settings.station.toUtf8());
     // The demo host plays the development database's faults (ERP_DEV_ABORT_BEFORE).
     erp::installDevelopmentFaults();
+    erp::connectDatabaseLayer();
 
     // A modal screen runs its own event loop inside the plug-in call: closing every window ends
     // it as well as the application's loop.

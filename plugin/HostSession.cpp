@@ -5,6 +5,7 @@
 #include "dialogs/ExceptionGuard.h"
 #include "dialogs/U_Erro.h"
 #include "erp/ErpDatabase.h"
+#include "erp/connector/ErpConnector.h"
 #include "plugin/LibraryObjects.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ int LanguageFromParameter(const QString& value)
 void SyncWithHost(const QString& connectionName)
 {
     checkUiThread();
+    // A host on the development database: the library's statements reach it through the connector.
+    erp::connectDatabaseLayer();
     CreateLibraryObjects();
     SetApplicationExceptionHandler([](const std::exception& error) {
         if (F_Erro())

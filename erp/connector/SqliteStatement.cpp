@@ -1,4 +1,4 @@
-#include "database/SqliteStatement.h"
+#include "erp/connector/SqliteStatement.h"
 
 #include "database/DatabaseError.h"
 #include "database/FieldValue.h"
