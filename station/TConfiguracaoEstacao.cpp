@@ -30,8 +30,6 @@ TConfiguracaoEstacao LerConfiguracaoEstacao(TConsultasConfiguracao q, const QStr
     c.nomeEstacao = nomeEstacao;
     if (TemLinha(q.parametrosProducao))
         c.portaImpressora = q.parametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString();
-    if (TemLinha(q.parametros) && q.parametros.FindField(QStringLiteral("Habilitado_UE")))
-        c.habilitadoUE = q.parametros.FieldByName(QStringLiteral("Habilitado_UE")).AsInteger() == 1;
     if (TemLinha(q.linhasAplipack)) {
         c.temLinhaAplipack = true;
         c.hostAplipack = q.linhasAplipack.FieldByName(QStringLiteral("host_automatizacao")).AsString();
@@ -58,13 +56,9 @@ std::optional<TConfiguracaoEstacao> CarregarConfiguracaoEstacao(int idLinhaProdu
     const auto processo = NovaConsulta(Q_Processo());
     processo->ParamByName(QStringLiteral("ID_LINHA_PRODUCAO")).AsInteger(idLinhaProducao);
     processo->Open();
-    const auto parametros = NovaConsulta(Q_Parametros());
-    parametros->ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresa);
-    parametros->Open();
     const auto parametrosProducao = NovaConsulta(Q_ParametrosProducao());
     parametrosProducao->ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(codigoEmpresa);
     parametrosProducao->ParamByName(QStringLiteral("NOME_ESTACAO")).AsString(nomeEstacao);
     parametrosProducao->Open();
-    return LerConfiguracaoEstacao({*empresa, *processo, *parametros, *parametrosProducao, *linhasAplipack},
-                                  nomeEstacao);
+    return LerConfiguracaoEstacao({*empresa, *processo, *parametrosProducao, *linhasAplipack}, nomeEstacao);
 }

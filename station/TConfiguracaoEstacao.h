@@ -8,8 +8,8 @@
 class TQuery;
 
 // What a reading thread needs of its line and station, read when the station starts: the line's
-// row of Q_Empresa, its process (Q_Processo), the company's parameters, the station's printer and
-// the user's first Aplipack line (for "TODAS").
+// row of Q_Empresa, its process (Q_Processo), the station's printer and the user's first Aplipack
+// line (for "TODAS").
 struct TConfiguracaoEstacao
 {
     TipoEsteira esteira = TipoEsteira::LeitorSerial;
@@ -25,7 +25,6 @@ struct TConfiguracaoEstacao
 
     QString nomeEstacao;
     QString portaImpressora; // PORTA_IMPRESSORA_1 of the station's scale parameters
-    bool habilitadoUE = false;
 
     bool temLinhaAplipack = false;
     QString hostAplipack;
@@ -37,7 +36,6 @@ struct TConsultasConfiguracao
 {
     TQuery& empresa;
     TQuery& processo;
-    TQuery& parametros;
     TQuery& parametrosProducao;
     TQuery& linhasAplipack;
 };

@@ -40,7 +40,6 @@ public:
 
     // The renewal period of the reading thread (25 minutes unless changed).
     void SetIntervaloRenovacao(int msecs);
-    int IntervaloRenovacao() const { return intervaloRenovacao; }
     // The renewal: the running thread stopped and a new one started (TimerThreadTimer).
     void TimerThreadTimer();
     // The hidden restart option: a thread that ends is followed by a new one.
@@ -49,7 +48,6 @@ public:
 
     // The running reading thread, or nullptr.
     const TThreadLeitura* ThreadAtual() const { return threadAtual.get(); }
-    const TEstadoTurno& Estado() const { return estado; }
 
 signals:
     // The station runs or stops, told before its threads change (AlterarEstadoProcesso).

@@ -426,9 +426,8 @@ const TThreadLeitura* TF_ProducaoAutomatizada::ThreadAtual() const
 
 TConfiguracaoEstacao TF_ProducaoAutomatizada::Configuracao()
 {
-    return LerConfiguracaoEstacao(
-        {Q_Empresa, Q_Processo, Q_Parametros, Q_ParametrosProducao, Q_ValidaTodasLinhasAplipack},
-        edtestacao->text());
+    return LerConfiguracaoEstacao({Q_Empresa, Q_Processo, Q_ParametrosProducao, Q_ValidaTodasLinhasAplipack},
+                                  edtestacao->text());
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick()

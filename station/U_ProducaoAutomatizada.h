@@ -49,7 +49,6 @@ public:
     void SetIntervaloRenovacao(int msecs);
     // The running reading thread, or nullptr.
     const TThreadLeitura* ThreadAtual() const;
-    TTurnoEstacao& Turno() { return *turno; }
     // The line, station and parameters the screen shows, as a thread is started with them.
     TConfiguracaoEstacao Configuracao();
 
