@@ -219,7 +219,7 @@ QString TThreadLeitura::LerDadosCaixa()
     return LerLeitorEBalanca();
 }
 
-void TThreadLeitura::IdentificarCaixa()
+bool TThreadLeitura::IdentificarCaixa()
 {
     Identificacao::IdentificarPreEtiqueta(ciclo, *Q_Aux, *Q_LinhaProducao);
     Identificacao::LerCamposLeitura(ciclo, vEsteira);
@@ -229,30 +229,36 @@ void TThreadLeitura::IdentificarCaixa()
         const QVariant valor = RetornaConfiguracao(QStringLiteral("utiliza_rendimento"));
         ciclo.utiliza_rendimento = valor.isNull() || !valor.isValid() ? QVariant(0) : valor;
     }
+    return ciclo.Sound();
 }
 
-void TThreadLeitura::ResolverProduto()
+bool TThreadLeitura::ResolverProduto()
 {
     TConsultasProduto consultas{
         *Q_Aux,           *Q_Parametros,    *Q_LinhaProducao,   *Q_OrdemProducaoDefault,
         *Q_Prioridade_OP, *Q_OrdemProducao, *Q_DetalhesProduto, *Q_Tara};
     Resolucao::BuscarDadosProduto(ciclo, consultas, {configuracao.codigoEmpresa, configuracao.idProcesso});
-    if (ciclo.Sound())
-        Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, configuracao.almoxarifadoProcesso,
-                                           *Q_OrdemProducao);
-    if (ciclo.Sound())
-        Pecas::VerificarLimites(ciclo);
-    if (ciclo.Sound())
-        Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
+    if (!ciclo.Sound())
+        return false;
+    Identificacao::DefinirAlmoxarifado(ciclo, *Q_LinhaProducao, configuracao.almoxarifadoProcesso,
+                                       *Q_OrdemProducao);
+    if (!ciclo.Sound())
+        return false;
+    Pecas::VerificarLimites(ciclo);
+    if (!ciclo.Sound())
+        return false;
+    Resolucao::AplicarRegraPeso(ciclo, *Q_DetalhesProduto);
+    return ciclo.Sound();
 }
 
-void TThreadLeitura::VerificarPecasRestantes()
+bool TThreadLeitura::VerificarPecasRestantes()
 {
     Pecas::VerificarRestantes(ciclo, *Q_ValidarEtiqueta,
                               Q_DetalhesProduto->FieldByName(QStringLiteral("id_item_tabela_pcp")).AsFloat());
+    return ciclo.Sound();
 }
 
-void TThreadLeitura::SepararLote(TTransacao& transacao)
+bool TThreadLeitura::SepararLote(TTransacao& transacao)
 {
     TConsultasLote consultas{
         *Q_Aux,         *Q_DestinoOP,    *Q_LoteSeparacao,       *Q_PreEtiquetaQtdAmostra,
@@ -260,9 +266,10 @@ void TThreadLeitura::SepararLote(TTransacao& transacao)
         &transacao};
     LoteSeparacao::SepararLote(ciclo, consultas,
                                Q_DetalhesProduto->ParamByName(QStringLiteral("ORDEM_PRODUCAO")).AsFloat());
+    return ciclo.Sound();
 }
 
-void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
+bool TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
 {
     TConsultasCaixa consultas{*Q_Aux, *Q_InsereLoteEntrada, *Q_DetalhesProduto, *Q_Parametros, &transacao};
     QString numeroCaixa;
@@ -297,6 +304,7 @@ void TThreadLeitura::ProduzirCaixa(TTransacao& transacao)
     }
     Aguardando();
     ExecutaBotaoAtualizar();
+    return ciclo.Sound();
 }
 
 bool TThreadLeitura::AguardarEtiqueta(const TEtiqueta& etiqueta)
@@ -397,20 +405,14 @@ void TThreadLeitura::Turno()
     // The turn's writes commit with its log row, so that a station stopped in between leaves no box
     // without its row; rolled back when an exception leaves the turn.
     TTransacao transacao(Q_Aux->DatabaseName());
+    // The reading may carry its error already (LerDadosCaixa).
+    bool sound = ciclo.Sound();
     if (!ciclo.FRetorno.isEmpty()) {
         Sincronizar();
-        if (ciclo.Sound())
-            IdentificarCaixa();
-        if (ciclo.Sound())
-            ResolverProduto();
-        if (ciclo.Sound())
-            VerificarPecasRestantes();
-        if (ciclo.Sound())
-            SepararLote(transacao);
-        if (ciclo.Sound())
-            ProduzirCaixa(transacao);
+        sound = sound && IdentificarCaixa() && ResolverProduto() && VerificarPecasRestantes() &&
+                SepararLote(transacao) && ProduzirCaixa(transacao);
     }
-    if (!ciclo.Sound()) {
+    if (!sound) {
         CaminhoDeErro(transacao);
         ExecutaBotaoAtualizar();
     }

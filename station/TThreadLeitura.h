@@ -169,12 +169,14 @@ private:
     // The turn's text was not worked through (an outage or a stop cut it short): the same text
     // sent again is a new turn.
     void EsquecerMensagem();
-    void IdentificarCaixa();
-    void ResolverProduto();
-    void VerificarPecasRestantes();
-    void SepararLote(TTransacao& transacao);
+    // The turn's steps, in order. Each answers whether the turn is still sound after it (no error
+    // text set), so that the next one runs.
+    bool IdentificarCaixa();
+    bool ResolverProduto();
+    bool VerificarPecasRestantes();
+    bool SepararLote(TTransacao& transacao);
     // The box record and its log row, committed together before the label is printed.
-    void ProduzirCaixa(TTransacao& transacao);
+    bool ProduzirCaixa(TTransacao& transacao);
     // Prints the produced box's label through a label job and waits for its end; a label that was
     // not printed (the job failed, or preparing or waiting failed) sets ERROR_9992 and logs it.
     // False when the label did not reach its printer (then logged as the turn's label error).
