@@ -1,5 +1,6 @@
 // demo-line: feeds boxes to the demo station on one line kind, through the simulated devices, and
 // prints one line per turn of the station's cycle log; the counts per outcome at the end.
+#include "program/ProgramLog.h"
 #include "erp/ErpDatabase.h"
 #include "erp/OracleRows.h"
 #include "host/TerminationSignal.h"
@@ -131,6 +132,7 @@ int run(const DemoOptions& options)
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     std::unique_ptr<QCoreApplication> app;
     if (DemoOptions::wantsScreenshot(argc, argv))
         app = std::make_unique<QGuiApplication>(argc, argv);
