@@ -66,11 +66,12 @@ int main(int argc, char** argv)
     }
     // Without --database only the demo's own database is used: a second one is never made unasked.
     if (settings.databaseDefault && !erp::isDevelopmentDatabase(settings.databaseDir))
-        return fail(QStringLiteral("no development database at %1: give --database DIR (a missing or empty "
-                                   "folder is made with the demo plant), or --driver QOCI|QODBC with --server "
-                                   "and --user for a production database")
-                        .arg(settings.databaseDir),
-                    2);
+        return fail(
+            QStringLiteral("no development database at %1: give --database DIR (a missing or empty "
+                           "folder is made with the demo plant), or --driver QOCI|QODBC with --server "
+                           "and --user for a production database")
+                .arg(settings.databaseDir),
+            2);
     QString password;
     try {
         if (settings.production())

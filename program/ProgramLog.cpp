@@ -84,8 +84,8 @@ void writeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
-QByteArray ProgramLogLine(QtMsgType type, const char* category, const QString& message,
-                          const QDateTime& when, bool journal)
+QByteArray ProgramLogLine(QtMsgType type, const char* category, const QString& message, const QDateTime& when,
+                          bool journal)
 {
     if (isPlatformNoise(message))
         return {};
@@ -98,7 +98,9 @@ QByteArray ProgramLogLine(QtMsgType type, const char* category, const QString& m
 bool IsJournalStream(int fd, const QByteArray& journalStream)
 {
     const QList<QByteArray> parts = journalStream.split(':');
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (parts.size() != 2 || ::fstat(fd, &status) != 0)
         return false;
     bool deviceOk = false;

@@ -15,8 +15,8 @@ class QMessageLogContext;
 void InstallProgramLog();
 
 // The text written for one message, ending in a line break; empty for the notes left out.
-QByteArray ProgramLogLine(QtMsgType type, const char* category, const QString& message,
-                          const QDateTime& when, bool journal);
+QByteArray ProgramLogLine(QtMsgType type, const char* category, const QString& message, const QDateTime& when,
+                          bool journal);
 
 // True when `fd` is the stream that `journalStream` names ("device:inode", as systemd sets it).
 bool IsJournalStream(int fd, const QByteArray& journalStream);

@@ -13,8 +13,9 @@ const QDateTime kWhen(QDate(2027, 1, 3), QTime(16, 48, 49, 123));
 
 TEST(ProgramLog, line_carriesDateTimeLevelAndCategory)
 {
-    EXPECT_EQ(ProgramLogLine(QtWarningMsg, "station.cycle", QStringLiteral("Caixa já utilizada"), kWhen, false),
-              QStringLiteral("2027-01-03 16:48:49.123 warning station.cycle: Caixa já utilizada\n").toUtf8());
+    EXPECT_EQ(
+        ProgramLogLine(QtWarningMsg, "station.cycle", QStringLiteral("Caixa já utilizada"), kWhen, false),
+        QStringLiteral("2027-01-03 16:48:49.123 warning station.cycle: Caixa já utilizada\n").toUtf8());
     EXPECT_EQ(ProgramLogLine(QtInfoMsg, nullptr, QStringLiteral("x"), kWhen, false),
               "2027-01-03 16:48:49.123 info default: x\n");
 }
@@ -29,7 +30,8 @@ TEST(ProgramLog, journalLine_everyLineOfAMessageStartsWithItsPriority)
 TEST(ProgramLog, platformNotesOfAScreenlessRun_areLeftOut)
 {
     EXPECT_TRUE(ProgramLogLine(QtWarningMsg, "default",
-                               QStringLiteral("This plugin does not support propagateSizeHints()"), kWhen, false)
+                               QStringLiteral("This plugin does not support propagateSizeHints()"), kWhen,
+                               false)
                     .isEmpty());
     EXPECT_TRUE(ProgramLogLine(QtWarningMsg, "default",
                                QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "
@@ -44,10 +46,12 @@ TEST(ProgramLog, journalStream_isTheFileItNamesOnly)
     QTemporaryFile other;
     ASSERT_TRUE(named.open());
     ASSERT_TRUE(other.open());
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::fstat(named.handle(), &status), 0);
-    const QByteArray stream = QByteArray::number(qulonglong(status.st_dev)) + ':' +
-                              QByteArray::number(qulonglong(status.st_ino));
+    const QByteArray stream =
+        QByteArray::number(qulonglong(status.st_dev)) + ':' + QByteArray::number(qulonglong(status.st_ino));
     EXPECT_TRUE(IsJournalStream(named.handle(), stream));
     EXPECT_FALSE(IsJournalStream(other.handle(), stream));
     EXPECT_FALSE(IsJournalStream(named.handle(), QByteArray()));

@@ -1,9 +1,9 @@
 // demo-line: feeds boxes to the demo station on one line kind, through the simulated devices, and
 // prints one line per turn of the station's cycle log; the counts per outcome at the end.
-#include "program/ProgramLog.h"
 #include "erp/ErpDatabase.h"
 #include "erp/OracleRows.h"
 #include "host/TerminationSignal.h"
+#include "program/ProgramLog.h"
 #include "tools/demo_line/AplipackConveyor.h"
 #include "tools/demo_line/AsuanConveyor.h"
 #include "tools/demo_line/BoxPlanner.h"
