@@ -3,6 +3,7 @@
 #include "database/RolePassword.h"
 #include "database/TQuery.h"
 #include "runtime/FloatText.h"
+#include "runtime/InstalledFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,7 @@ TDataModule_Library::TDataModule_Library(const QString& hostFolder, QObject* par
     : QObject(parent), FHostFolder(hostFolder)
 {
     QStringList params{QStringLiteral("DEFAULT COMPANY=1")};
-    for (const QString& line : settingsParams(QDir(FHostFolder).filePath(SettingsFileName())))
+    for (const QString& line : settingsParams(SettingsFile(FHostFolder)))
         params = withParam(params, line);
     Database1.SetParams(params);
     Database1.AfterConnect = [this](TDatabase& sender) { Database1AfterConnect(sender); };
@@ -92,6 +93,11 @@ TDataModule_Library::~TDataModule_Library()
 {
     Database1.AfterConnect = nullptr;
     Database1.Close();
+}
+
+QString TDataModule_Library::SettingsFile(const QString& hostFolder)
+{
+    return ::SettingsFile(hostFolder, SettingsFileName(), "VORMA_SETTINGS");
 }
 
 void TDataModule_Library::DataModuleCreate()
@@ -115,8 +121,7 @@ void TDataModule_Library::Database1AfterConnect(TDatabase& sender)
 QString TDataModule_Library::rolePassword() const
 {
     const QString password = Database1.ParamValue(rolePasswordName);
-    return password.isEmpty() ? RolePasswordSetting(QDir(FHostFolder).filePath(SettingsFileName()))
-                              : password;
+    return password.isEmpty() ? RolePasswordSetting(SettingsFile(FHostFolder)) : password;
 }
 
 double TDataModule_Library::defaultCompany() const

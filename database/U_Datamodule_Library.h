@@ -29,6 +29,9 @@ public:
     ~TDataModule_Library() override;
 
     static QString SettingsFileName() { return QStringLiteral("producao_automatizada.ini"); }
+    // The settings file of a host in `hostFolder`: VORMA_SETTINGS, else the host's folder's, else
+    // /etc/vorma's (runtime/InstalledFiles.h).
+    static QString SettingsFile(const QString& hostFolder);
     static QString LocalizerFileName() { return QStringLiteral("traducaodevexpress.ini"); }
 
     // Sets the company of the calling thread's database session.

@@ -1,6 +1,9 @@
 #include "dialogs/ErrorSound.h"
 
+#include "runtime/InstalledFiles.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSoundEffect>
@@ -25,7 +28,10 @@ QString ErrorSoundFile()
     const QString fromEnvironment = qEnvironmentVariable("VORMA_ERROR_SOUND");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QStringLiteral("/usr/share/sounds/vorma/Erro.wav");
+    // An installed tree keeps it under its own share/, wherever the tree was moved.
+    const QString installed = QDir::cleanPath(ModuleFolder(reinterpret_cast<const void*>(&ErrorSoundFile)) +
+                                              QStringLiteral("/../../share/sounds/vorma/Erro.wav"));
+    return QFileInfo::exists(installed) ? installed : QStringLiteral("/usr/share/sounds/vorma/Erro.wav");
 }
 
 void SetErrorSoundFile(const QString& path)

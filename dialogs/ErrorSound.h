@@ -5,7 +5,8 @@
 class QSoundEffect;
 
 // The wave file of the operator error sound: the deployment's choice (SetErrorSoundFile), else the
-// environment variable VORMA_ERROR_SOUND, else /usr/share/sounds/vorma/Erro.wav.
+// environment variable VORMA_ERROR_SOUND, else the one of the installed tree that holds the code
+// (share/sounds/vorma/Erro.wav beside its lib/), else /usr/share/sounds/vorma/Erro.wav.
 QString ErrorSoundFile();
 // An empty path goes back to the environment and the default.
 void SetErrorSoundFile(const QString& path);

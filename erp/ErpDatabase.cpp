@@ -79,10 +79,37 @@ void createSessionObjects(sqlite3* db)
         exec(db, resourceText(QStringLiteral(":/erp/schema/session.sql")), QStringLiteral("session objects"));
 }
 
-// A database made before an object was added gets it here; one made since has it already.
+bool hasTable(sqlite3* db, const char* schema, const char* table)
+{
+    SqliteStatement lookup(db,
+                           QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
+                               .arg(QLatin1String(schema)));
+    lookup.bind(1, QString::fromLatin1(table));
+    return lookup.step();
+}
+
+// A database made before an object was added gets it here; one made since has it already. The
+// objects that are filled from existing rows are added and filled in one write transaction, once.
 void upgradeSchemas(sqlite3* db)
 {
-    exec(db, resourceText(QStringLiteral(":/erp/schema/upgrades.sql")), QStringLiteral("schema upgrades"));
+    const QString upgrades = resourceText(QStringLiteral(":/erp/schema/upgrades.sql"));
+    if (hasTable(db, "vorma_pcp", "lote_entrada_total_item")) {
+        exec(db, upgrades, QStringLiteral("schema upgrades"));
+        return;
+    }
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("schema upgrades"));
+    try {
+        // Another connection may have upgraded meanwhile.
+        const bool fill = !hasTable(db, "vorma_pcp", "lote_entrada_total_item");
+        exec(db, upgrades, QStringLiteral("schema upgrades"));
+        if (fill)
+            exec(db, resourceText(QStringLiteral(":/erp/schema/upgrade-fills.sql")),
+                 QStringLiteral("schema upgrades"));
+        exec(db, QStringLiteral("COMMIT"), QStringLiteral("schema upgrades"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 // WAL with NORMAL: a commit is written to the log before it returns, so a process that is killed

@@ -1,6 +1,7 @@
 #include "erp/SqlTranslator.h"
 
 #include "erp/SqlTranslatorPhases.h"
+#include "erp/SummaryRewrites.h"
 #include "erp/TextCache.h"
 
 #include <QRegularExpression>
@@ -47,7 +48,7 @@ QList<SqlToken> tokenize(const QString& oracleSql)
 
 QString translate(const QString& oracleSql)
 {
-    const QList<SqlToken> tokens = tokenize(oracleSql);
+    const QList<SqlToken> tokens = applySummaryRewrites(tokenize(oracleSql));
     if (isSetRole(tokens))
         return QStringLiteral("SELECT 1 WHERE 0");
     rejectUnsupported(tokens);

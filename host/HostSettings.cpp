@@ -1,6 +1,7 @@
 #include "host/HostSettings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,7 +18,10 @@ struct Option
 
 const Option kOptions[] = {
     {"config", "INI file with any of these options as keys.", "FILE"},
-    {"database", "Development database folder (created with the demo plant when missing).", "DIR"},
+    {"database",
+     "Development database folder (a missing or empty one is made with the demo plant; default: the demo "
+     "database of the user's data folder, when it exists).",
+     "DIR"},
     {"driver", "Production database through Qt's QOCI or QODBC driver (default: the development database).",
      "QOCI|QODBC"},
     {"server", "With --driver: TNS name or host:port/service (QOCI), data source name (QODBC).", "NAME"},
@@ -95,8 +99,13 @@ QString DefaultDatabaseDir()
 HostSettings ParseHostSettings(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Demo host of the automated production station."));
+    parser.setApplicationDescription(
+        QStringLiteral("Demo host of the automated production station.\n"
+                       "Without --driver it runs on a development database: --database DIR, else the demo "
+                       "database of the user's data folder (%1) when it exists.")
+            .arg(DefaultDatabaseDir()));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("SECRET"));
     password.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(password);
@@ -110,8 +119,16 @@ HostSettings ParseHostSettings(const QStringList& arguments)
         throw bad(parser.errorText());
     if (parser.isSet(password))
         throw bad(kPasswordRefused);
-    if (parser.isSet(QStringLiteral("help")))
-        throw bad(parser.helpText());
+    HostSettings settings;
+    const bool help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    if (help || parser.isSet(QStringLiteral("version"))) {
+        // Without an application object Qt does not know the program's file name.
+        settings.reply = help ? parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                          QCoreApplication::applicationName())
+                              : QCoreApplication::applicationName() + u' ' +
+                                    QCoreApplication::applicationVersion() + u'\n';
+        return settings;
+    }
     if (!parser.positionalArguments().isEmpty())
         throw bad(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
 
@@ -134,7 +151,6 @@ HostSettings ParseHostSettings(const QStringList& arguments)
             values.insert(name, option.valueName ? QVariant(parser.value(name)) : QVariant(true));
     }
 
-    HostSettings settings;
     const auto text = [&](const char* name, QString& target) {
         if (values.contains(QLatin1String(name)))
             target = values.value(QLatin1String(name)).toString();
@@ -161,8 +177,10 @@ HostSettings ParseHostSettings(const QStringList& arguments)
     flag("start", settings.start);
     flag("modeless", settings.modeless);
     checkProductionOptions(settings, values);
-    if (settings.databaseDir.isEmpty() && !settings.production())
+    if (settings.databaseDir.isEmpty() && !settings.production()) {
         settings.databaseDir = DefaultDatabaseDir();
+        settings.databaseDefault = true;
+    }
     if (settings.user.trimmed().isEmpty())
         throw bad(QStringLiteral("--user: empty"));
     return settings;

@@ -11,11 +11,12 @@
 // environment or a file (HostPassword.h), never from the command line or the INI file.
 struct HostSettings
 {
-    QString driver;       // empty: the development database; else QOCI or QODBC
-    QString server;       // QOCI: TNS name or host:port/service; QODBC: data source name
-    QString passwordFile; // empty: the environment variable
-    QString databaseDir;  // the development database's folder
-    QString pluginPath;   // empty: the plug-in beside the executable
+    QString driver;               // empty: the development database; else QOCI or QODBC
+    QString server;               // QOCI: TNS name or host:port/service; QODBC: data source name
+    QString passwordFile;         // empty: the environment variable
+    QString databaseDir;          // the development database's folder
+    bool databaseDefault = false; // databaseDir is the user's demo database: used, never made
+    QString pluginPath;           // empty: the plug-in beside the executable
     QString user = QStringLiteral("VORMA_DEMO");
     QString station; // empty: leave ClientName as it is
     int company = 1;
@@ -23,6 +24,7 @@ struct HostSettings
     int lineId = 0; // 0: the screen's own choice
     bool start = false;
     bool modeless = false;
+    QString reply; // --help or --version: the text to print instead of running
 
     bool production() const { return !driver.isEmpty(); }
 };

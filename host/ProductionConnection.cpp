@@ -115,8 +115,8 @@ void OpenProductionConnection(const HostSettings& settings, const QString& passw
 {
     QSqlDatabase db = openDatabase(settings, password);
     // The role password is the plug-in's own setting, from the same places.
-    const QString setRole = SetRoleStatement(RolePasswordSetting(
-        QDir(QCoreApplication::applicationDirPath()).filePath(TDataModule_Library::SettingsFileName())));
+    const QString setRole = SetRoleStatement(
+        RolePasswordSetting(TDataModule_Library::SettingsFile(QCoreApplication::applicationDirPath())));
     if (!setRole.isEmpty())
         runSessionStatement(db, settings, setRole);
     runSessionStatement(db, settings, QStringLiteral("BEGIN VORMA.SET_NLS_PARAMETERS; END;"));

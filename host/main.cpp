@@ -1,6 +1,7 @@
 // erp-host: a demo host of the station plug-in. It does what the ERP does: opens its database
 // session, writes its connection parameters for the plug-in, loads the plug-in, calls DBSync,
 // opens the station screen and calls LibExit before it ends.
+#include "erp/ErpDatabase.h"
 #include "erp/connector/ErpConnector.h"
 #include "erp/development/DevelopmentFaults.h"
 #include "harness/TerminationSignal.h"
@@ -9,9 +10,12 @@
 #include "host/HostSettings.h"
 #include "host/PluginLibrary.h"
 #include "host/ProductionConnection.h"
+#include "program/ProgramLog.h"
+#include "program/ProgramVersion.h"
 
 #include <QApplication>
 #include <QTextStream>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -27,12 +31,34 @@ int fail(QString message, int code, const QString& password = {})
     return code;
 }
 
+bool asksForReply(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
+    SetProgramIdentity(QStringLiteral("erp-host"));
+    // --help and --version need no screen: they are answered before the application connects to one.
+    if (asksForReply(argc, argv)) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        try {
+            QTextStream(stdout) << ParseHostSettings(arguments).reply;
+            return 0;
+        } catch (const std::invalid_argument& e) {
+            return fail(QString::fromUtf8(e.what()), 2);
+        }
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("erp-host"));
 
     HostSettings settings;
     try {
@@ -40,6 +66,14 @@ int main(int argc, char** argv)
     } catch (const std::invalid_argument& e) {
         return fail(QString::fromUtf8(e.what()), 2);
     }
+    // Without --database only the demo's own database is used: a second one is never made unasked.
+    if (settings.databaseDefault && !erp::isDevelopmentDatabase(settings.databaseDir))
+        return fail(
+            QStringLiteral("no development database at %1: give --database DIR (a missing or empty "
+                           "folder is made with the demo plant), or --driver QOCI|QODBC with --server "
+                           "and --user for a production database")
+                .arg(settings.databaseDir),
+            2);
     QString password;
     try {
         if (settings.production())

@@ -11,7 +11,6 @@
 #include "runtime/FormatSettings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 void CreateLibraryObjects()
 {
@@ -22,8 +21,7 @@ void CreateLibraryObjects()
     CreateDataModuleLibrary();
     // From the host's settings file: serial port names of the database ("COM3") to device paths,
     // and printer ports of Windows stations ("LPT1", "\\server\zebra") to this machine's printers.
-    const QString configuracao =
-        QDir(QCoreApplication::applicationDirPath()).filePath(TDataModule_Library::SettingsFileName());
+    const QString configuracao = TDataModule_Library::SettingsFile(QCoreApplication::applicationDirPath());
     SetMapaPortasSerial(CarregarMapaPortasSerial(configuracao));
     SetMapaPortasImpressora(CarregarMapaPortasImpressora(configuracao));
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));

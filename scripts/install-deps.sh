@@ -12,6 +12,7 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 socat fonts-dejavu-core xvfb xauth
 python3-pymodbus python3-serial-asyncio mbpoll
 unixodbc libsqliteodbc libqt6sql6-odbc
+dpkg-dev file lintian
 "
 
 missing=""

@@ -1,108 +1,26 @@
 #!/bin/sh
-# Installs what the project needs, builds it, creates the demo development database when it is
-# missing, shows its plant and runs a demo line: the loopback label printer (each label a file in
-# var/labels), the station on the chosen demo line and demo-line, which feeds it boxes through
-# the line's simulated devices and prints one line per turn. Ctrl+C stops all and prints the
-# counts per outcome.
+# Installs what the project needs, builds it, and runs a demo line (scripts/demo.sh) from the
+# build: the demo development database var/demo-db (made when missing), the loopback label printer
+# (each label a file in var/labels, named after its box), the station on the chosen demo line and
+# demo-line, which feeds it boxes through the line's simulated devices and prints one line per
+# turn; the logs go to var/log. Ctrl+C stops all and prints the counts per outcome.
 #
 #   scripts/run.sh [--line torfresma|aplipack|asuan|serial|1..4] [--boxes N] [--seconds N]
 #                  [--interval MS] [--fault-every N] [--plc-outage SECONDS]
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
-usage() {
-    sed -n 2,9p "$0" | sed 's/^# \{0,1\}//'
-}
-
-LINE_KIND="${LINE:-torfresma}"
-DEMO_ARGS=""
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --line) LINE_KIND="${2:?--line needs a value}"; shift 2 ;;
-        --line=*) LINE_KIND="${1#--line=}"; shift ;;
-        --boxes|--seconds|--interval|--fault-every|--plc-outage)
-            DEMO_ARGS="$DEMO_ARGS $1 ${2:?$1 needs a value}"; shift 2 ;;
-        -h|--help) usage; exit 0 ;;
-        *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
+for argument in "$@"; do
+    case "$argument" in
+        -h|--help) sed -n 2,9p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     esac
 done
-case "$LINE_KIND" in
-    1|torfresma) LINE_ID=1; LINE_KIND=torfresma ;;
-    2|aplipack) LINE_ID=2; LINE_KIND=aplipack ;;
-    3|asuan) LINE_ID=3; LINE_KIND=asuan ;;
-    4|serial) LINE_ID=4; LINE_KIND=serial ;;
-    *) echo "unknown line: $LINE_KIND" >&2; usage >&2; exit 2 ;;
-esac
 
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-DEMO_DB="${DEMO_DB:-$ROOT/var/demo-db}"
-if [ ! -f "$DEMO_DB/main.sqlite" ]; then
-    "$BUILD_DIR/bin/erp-db" create --demo "$DEMO_DB"
-fi
-"$BUILD_DIR/bin/erp-db" summary "$DEMO_DB"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=offscreen
-fi
-LABELS_DIR="${LABELS_DIR:-$ROOT/var/labels}"
-LOG_DIR="${LOG_DIR:-$ROOT/var/log}"
-mkdir -p "$LABELS_DIR" "$LOG_DIR"
-READY_FILE="$LOG_DIR/demo-line.ready"
-# demo-line stops the station before its devices when its run ends (the Asuan line's PLC with them).
-STATION_PID_FILE="$LOG_DIR/erp-host.pid"
-rm -f "$READY_FILE" "$STATION_PID_FILE"
-# The Asuan line's PLC, reached over Modbus TCP by the station's OPC client library through the
-# tag map beside it (build/bin/wtclient.ini, port 1502); another PLC_PORT gets a copy of that map.
-PLC_PORT="${PLC_PORT:-1502}"
-if [ "$PLC_PORT" != 1502 ]; then
-    mkdir -p "$ROOT/var"
-    sed "s/^port = .*/port = $PLC_PORT/" "$BUILD_DIR/bin/wtclient.ini" >"$ROOT/var/wtclient.ini"
-    export WTCLIENT_TAG_MAP="$ROOT/var/wtclient.ini"
-fi
-
-PRINTER_PID=""
-DEMO_PID=""
-HOST_PID=""
-stop_all() {
-    trap - EXIT INT TERM
-    # demo-line first, so that its counts come after its last turn.
-    if [ -n "$DEMO_PID" ]; then kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true; fi
-    if [ -n "$HOST_PID" ]; then kill "$HOST_PID" 2>/dev/null || true; wait "$HOST_PID" 2>/dev/null || true; fi
-    if [ -n "$PRINTER_PID" ]; then kill "$PRINTER_PID" 2>/dev/null || true; wait "$PRINTER_PID" 2>/dev/null || true; fi
-    rm -f "$READY_FILE" "$STATION_PID_FILE"
-}
-trap stop_all EXIT
-trap 'exit 130' INT TERM
-
-"$BUILD_DIR/bin/zpl-printer" --port 9100 --dir "$LABELS_DIR" >"$LOG_DIR/zpl-printer.log" 2>&1 &
-PRINTER_PID=$!
-echo "Labels go to the printer on 127.0.0.1:9100 and are kept in $LABELS_DIR."
-
-echo "Starting the demo driver and the station on line $LINE_ID ($LINE_KIND); the station's messages go to"
-echo "$LOG_DIR/erp-host.log. Ctrl+C stops all."
-# shellcheck disable=SC2086
-"$BUILD_DIR/bin/demo-line" --database "$DEMO_DB" --line "$LINE_KIND" --plc-port "$PLC_PORT" \
-    --ready-file "$READY_FILE" --station-pid-file "$STATION_PID_FILE" $DEMO_ARGS &
-DEMO_PID=$!
-waited=0
-while [ ! -f "$READY_FILE" ]; do
-    if ! kill -0 "$DEMO_PID" 2>/dev/null || [ "$waited" -ge 150 ]; then
-        echo "demo-line did not start its devices" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
-
-"$BUILD_DIR/bin/erp-host" --database "$DEMO_DB" --line "$LINE_ID" --start --modeless --station DEMO-STATION \
-    >"$LOG_DIR/erp-host.log" 2>&1 &
-HOST_PID=$!
-echo "$HOST_PID" >"$STATION_PID_FILE"
-while kill -0 "$DEMO_PID" 2>/dev/null; do
-    if ! kill -0 "$HOST_PID" 2>/dev/null; then
-        echo "The station ended; see $LOG_DIR/erp-host.log." >&2
-        break
-    fi
-    sleep 1
-done
+BIN_DIR="$BUILD_DIR/bin" \
+DEMO_DB="${DEMO_DB:-$ROOT/var/demo-db}" \
+LABELS_DIR="${LABELS_DIR:-$ROOT/var/labels}" \
+LOG_DIR="${LOG_DIR:-$ROOT/var/log}" \
+    exec "$ROOT/scripts/demo.sh" "$@"

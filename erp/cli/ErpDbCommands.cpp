@@ -6,6 +6,7 @@
 #include "erp/SqlTranslator.h"
 #include "runtime/TDateTime.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -17,7 +18,18 @@ namespace {
 
 const char* const kUsage = "usage: erp-db create [--demo] DIR\n"
                            "       erp-db sql DIR STATEMENT\n"
-                           "       erp-db summary DIR\n";
+                           "       erp-db summary DIR\n"
+                           "       erp-db --help | --version\n";
+
+const char* const kCommands =
+    "\n"
+    "  create [--demo] DIR  make a development database in DIR (empty or missing); --demo adds the\n"
+    "                       demo plant\n"
+    "  sql DIR STATEMENT    run one Oracle statement or PL/SQL block through the translator; rows\n"
+    "                       are printed tab-separated with a header line\n"
+    "  summary DIR          the plant: companies, lines, first pre-labels, active orders\n"
+    "  --help, -h           this text\n"
+    "  --version            the version\n";
 
 // A set-up connection for the length of one command.
 class Connection
@@ -165,6 +177,14 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const QString command = args.first();
     const QStringList rest = args.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << kUsage << kCommands;
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    }
     try {
         if (command == QLatin1String("create"))
             return create(rest, out);

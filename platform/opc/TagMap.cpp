@@ -127,7 +127,9 @@ QString path()
     const QString setting = qEnvironmentVariable("WTCLIENT_TAG_MAP");
     if (!setting.isEmpty())
         return setting;
-    return libraryFolder() + QStringLiteral("/wtclient.ini");
+    // Beside the library as the ERP keeps it, else where a package keeps settings.
+    const QString beside = libraryFolder() + QStringLiteral("/wtclient.ini");
+    return QFileInfo::exists(beside) ? beside : QStringLiteral("/etc/vorma/wtclient.ini");
 }
 
 std::optional<TagServer> load(const QString& path, const QString& serverName, QString* error)

@@ -53,7 +53,8 @@ struct TagServer
 // server's name is on Windows); item names as written.
 namespace TagMap {
 
-// The setting WTCLIENT_TAG_MAP, else wtclient.ini in the folder of this library.
+// The setting WTCLIENT_TAG_MAP, else wtclient.ini in the folder of this library when it is there,
+// else /etc/vorma/wtclient.ini.
 QString path();
 
 // The section of `server`; nothing, and the reason in `error`, when the file cannot be read, has

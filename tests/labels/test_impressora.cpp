@@ -136,6 +136,28 @@ TEST_F(ImpressoraTest, imprimirPorta_networkPrinter_receivesTheBytesExactly)
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("trabalhos/job-0002.zpl"))), "^XA^XZ\r\n");
 }
 
+// The demo printer names a label after its box (the error label after its log row) and keeps the
+// files of earlier runs: a second run's box 1 and its jobs without a bar code get names of their own.
+TEST_F(ImpressoraTest, networkPrinter_namesLabelsAfterTheirBoxAndKeepsEarlierRuns)
+{
+    const QString trabalhos = pasta.filePath(QStringLiteral("trabalhos"));
+    const QByteArray caixa = "^XA^FO90,420^BY3^BCN,110,Y,N,N^FD00000001^FS^XZ";
+    const QByteArray rejeitada = "^XA^FDCAIXA REJEITADA^FS^FO90,400^BY3^BCN,110,Y,N,N^FD3^FS^XZ";
+    for (int execucao = 1; execucao <= 2; ++execucao) {
+        ZplPrinterSimulator impressora(trabalhos);
+        ASSERT_TRUE(impressora.start());
+        for (const QByteArray& texto : {caixa, rejeitada, QByteArray("^XA^XZ")}) {
+            ImprimirPorta(QString::fromUtf8(texto), porta(impressora));
+        }
+        ASSERT_TRUE(impressora.waitForJobs(3, 5000));
+    }
+    EXPECT_EQ(QDir(trabalhos).entryList(QDir::Files, QDir::Name),
+              (QStringList{"box-00000001-2.zpl", "box-00000001.zpl", "job-0001.zpl", "job-0002.zpl",
+                           "rejected-3-2.zpl", "rejected-3.zpl"}));
+    EXPECT_EQ(ler(trabalhos + QStringLiteral("/box-00000001-2.zpl")), caixa + "\r\n");
+    EXPECT_EQ(ler(trabalhos + QStringLiteral("/rejected-3.zpl")), rejeitada + "\r\n");
+}
+
 TEST_F(ImpressoraTest, imprimirArquivoPorta_joinsTheLinesAndEndsWithCrLf)
 {
     ZplPrinterSimulator impressora;

@@ -1,13 +1,15 @@
 // erp-host as a child process: the station it opens listens for the Torfresma conveyor, and
-// SIGTERM ends it cleanly.
+// SIGTERM ends it cleanly; without --database it makes no demo database of its own.
 #include "tests/support/ErpHostProcess.h"
 #include "harness/PortaLivre.h"
 #include "harness/TempErpDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,29 @@ TEST(ErpHostTest, modelessStartedStationListensAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(host.waitForFinished(30000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// The user's demo database is used when it is there, never made unasked: erp-host says where it
+// looked and how to give one, and leaves the user's data folder as it was.
+TEST(ErpHostTest, withoutDatabaseAndNoDemoDatabaseOfTheUser_refusesAndMakesNone)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(ERP_HOST_PATH),
+               {QStringLiteral("--line"), QStringLiteral("1"), QStringLiteral("--start")});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    EXPECT_EQ(host.exitCode(), 2);
+    const QString said = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_TRUE(said.startsWith(
+        QStringLiteral("erp-host: no development database at %1/vorma/demo-db: give --database DIR")
+            .arg(data.path())))
+        << said.toStdString();
+    EXPECT_TRUE(QDir(data.path()).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The quantity an order item has produced, read at each box: from a covering index of the item's
-// boxes, on a fresh development database and on one made before that index, with the result the
-// statement always gave.
+// The quantity an order item has produced, read at each box: from the totals the boxes' writes
+// keep, at a cost that does not grow with the item's boxes, on a fresh development database and
+// on one made before the totals and their index, with the result the sum over the boxes gives,
+// also after boxes are moved and removed.
 #include "PlanosSqlite.h"
 #include "erp/SqlTranslator.h"
 #include "station/ConsultasEstacaoCaixa.h"
@@ -15,6 +16,7 @@
 namespace {
 
 const char* const indice = "lote_entrada_item_producao";
+const char* const totais = "lote_entrada_total_item";
 
 // The schema file of vorma_pcp opened straight in SQLite, as a tool that knows no upgrades would.
 class ArquivoPcp
@@ -38,12 +40,11 @@ public:
         sqlite3_free(erro);
     }
 
-    bool temIndice()
+    bool tem(const char* objeto)
     {
         sqlite3_stmt* consulta = nullptr;
-        sqlite3_prepare_v2(db, "select 1 from sqlite_master where type = 'index' and name = ?1", -1,
-                           &consulta, nullptr);
-        sqlite3_bind_text(consulta, 1, indice, -1, SQLITE_STATIC);
+        sqlite3_prepare_v2(db, "select 1 from sqlite_master where name = ?1", -1, &consulta, nullptr);
+        sqlite3_bind_text(consulta, 1, objeto, -1, SQLITE_STATIC);
         const bool achado = sqlite3_step(consulta) == SQLITE_ROW;
         sqlite3_finalize(consulta);
         return achado;
@@ -97,56 +98,104 @@ class QuantidadeProduzidaItem : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P(QuantidadeProduzidaItem, readsTheItemsProducedBoxesFromTheIndexAloneWithTheSameResult)
+// What the statement gives, and what the sum over the boxes gives, for one case.
+void conferir(QSqlDatabase& db, const Caso& caso, const std::optional<Resultado>& esperado)
+{
+    SCOPED_TRACE(QStringLiteral("item %1, product %2, %3")
+                     .arg(caso.item)
+                     .arg(QLatin1String(caso.produto), QLatin1String(caso.porUnidade ? "count" : "weight"))
+                     .toStdString());
+    QSqlQuery consulta(db);
+    ASSERT_TRUE(consulta.prepare(comando(caso.porUnidade)));
+    consulta.bindValue(QStringLiteral(":id_item_tabela_pcp"), caso.item);
+    consulta.bindValue(QStringLiteral(":codigo_produto"), QString::fromLatin1(caso.produto));
+    ASSERT_TRUE(consulta.exec()) << consulta.lastError().text().toStdString();
+    ASSERT_EQ(consulta.next(), esperado.has_value());
+    if (!esperado)
+        return;
+    // Exactly: the last bits of a sum tell the order of its terms.
+    const double produzida = consulta.value(QStringLiteral("quantidade_produzida")).toDouble();
+    EXPECT_EQ(consulta.value(QStringLiteral("quantidade_produzir")).toDouble(), esperado->produzir);
+    EXPECT_EQ(produzida, esperado->produzida) << QString::number(produzida, 'g', 17).toStdString();
+    EXPECT_FALSE(consulta.next());
+}
+
+// The sum or the count over the item's produced boxes themselves.
+double sobreAsCaixas(QSqlDatabase& db, bool porUnidade, int item)
+{
+    QSqlQuery consulta(db);
+    consulta.prepare(
+        QStringLiteral("select %1 from vorma_pcp.lote_entrada where id_item_tabela_pcp = ? and "
+                       "producao = 1")
+            .arg(QLatin1String(porUnidade ? "count(id_lote_entrada)" : "coalesce(sum(peso), 0)")));
+    consulta.addBindValue(item);
+    EXPECT_TRUE(consulta.exec() && consulta.next()) << consulta.lastError().text().toStdString();
+    return consulta.value(0).toDouble();
+}
+
+TEST_P(QuantidadeProduzidaItem, readsTheItemsTotalsAtACostThatDoesNotGrowWithTheSameResult)
 {
     const bool anterior = GetParam();
     testsupport::TempErpDatabase erp;
-    EXPECT_TRUE(ArquivoPcp(erp.dir()).temIndice());
+    EXPECT_TRUE(ArquivoPcp(erp.dir()).tem(indice));
     erp::loadDemoPlant(erp.dir());
     {
         ArquivoPcp pcp(erp.dir());
-        pcp.exec(QString::fromLatin1(caixas));
         if (anterior) {
+            // A database of before: neither the index nor the totals, its boxes written without them.
+            for (const char* gatilho : {"insere", "remove", "altera"})
+                pcp.exec(
+                    QStringLiteral("drop trigger %1_%2").arg(QLatin1String(totais), QLatin1String(gatilho)));
+            pcp.exec(QStringLiteral("drop table %1").arg(QLatin1String(totais)));
             pcp.exec(QStringLiteral("drop index %1").arg(QLatin1String(indice)));
-            ASSERT_FALSE(pcp.temIndice());
+            ASSERT_FALSE(pcp.tem(indice));
+            ASSERT_FALSE(pcp.tem(totais));
         }
+        pcp.exec(QString::fromLatin1(caixas));
     }
     QSqlDatabase db = erp.open(QStringLiteral("quantidade"));
-    EXPECT_TRUE(ArquivoPcp(erp.dir()).temIndice());
+    EXPECT_TRUE(ArquivoPcp(erp.dir()).tem(indice));
+    EXPECT_TRUE(ArquivoPcp(erp.dir()).tem(totais));
 
     for (const bool porUnidade : {false, true}) {
         SCOPED_TRACE(porUnidade ? "count" : "weight");
         const QStringList passos = planos::passosDoPlano(db, comando(porUnidade));
-        const QString esperado =
-            QStringLiteral("SEARCH l USING COVERING INDEX %1 (id_item_tabela_pcp=? AND producao=?)")
-                .arg(QLatin1String(indice));
-        EXPECT_TRUE(passos.contains(esperado)) << passos.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            passos.filter(QStringLiteral("lote_entrada ")).isEmpty() &&
+            !passos
+                 .filter(
+                     QStringLiteral("SEARCH t USING INDEX sqlite_autoindex_%1").arg(QLatin1String(totais)))
+                 .isEmpty())
+            << "read from the totals by their key, not over the boxes:\n"
+            << passos.join(u'\n').toStdString();
     }
 
+    for (const Caso& caso : casos)
+        conferir(db, caso, caso.esperado);
+
+    // Boxes moved to another item or out of production, removed, and one more: the totals follow,
+    // as the sum over the boxes does.
+    QSqlQuery escrita(db);
+    for (const char* comandoEscrita :
+         {"update vorma_pcp.lote_entrada set producao = 0 where id_lote_entrada = 7002",
+          "update vorma_pcp.lote_entrada set id_item_tabela_pcp = 1002 where id_lote_entrada = 7003",
+          "delete from vorma_pcp.lote_entrada where id_lote_entrada = 7001",
+          "update vorma_pcp.lote_entrada set producao = 1 where id_lote_entrada = 7005",
+          "insert into vorma_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_item_tabela_pcp, "
+          "producao, "
+          "peso) values (7008, 1, 1001, 1, 0.7)"})
+        ASSERT_TRUE(escrita.exec(QString::fromLatin1(comandoEscrita)))
+            << escrita.lastError().text().toStdString();
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(
-            QStringLiteral("item %1, product %2, %3")
-                .arg(caso.item)
-                .arg(QLatin1String(caso.produto), QLatin1String(caso.porUnidade ? "count" : "weight"))
-                .toStdString());
-        QSqlQuery consulta(db);
-        ASSERT_TRUE(consulta.prepare(comando(caso.porUnidade)));
-        consulta.bindValue(QStringLiteral(":id_item_tabela_pcp"), caso.item);
-        consulta.bindValue(QStringLiteral(":codigo_produto"), QString::fromLatin1(caso.produto));
-        ASSERT_TRUE(consulta.exec()) << consulta.lastError().text().toStdString();
-        ASSERT_EQ(consulta.next(), caso.esperado.has_value());
         if (!caso.esperado)
             continue;
-        // Exactly: the last bits of a sum tell the order of its terms.
-        const double produzida = consulta.value(QStringLiteral("quantidade_produzida")).toDouble();
-        EXPECT_EQ(consulta.value(QStringLiteral("quantidade_produzir")).toDouble(), caso.esperado->produzir);
-        EXPECT_EQ(produzida, caso.esperado->produzida) << QString::number(produzida, 'g', 17).toStdString();
-        EXPECT_FALSE(consulta.next());
+        conferir(db, caso, Resultado{caso.esperado->produzir, sobreAsCaixas(db, caso.porUnidade, caso.item)});
     }
+    EXPECT_EQ(sobreAsCaixas(db, true, 1001), 3) << "boxes 7004, 7005 and 7008";
 }
 
 INSTANTIATE_TEST_SUITE_P(, QuantidadeProduzidaItem, ::testing::Values(false, true), [](const auto& info) {
-    return info.param ? "databaseMadeBeforeTheIndex" : "freshDatabase";
+    return info.param ? "databaseMadeBeforeTheTotals" : "freshDatabase";
 });
 
 } // namespace

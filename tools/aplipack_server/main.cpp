@@ -1,6 +1,7 @@
 // aplipack-server: the Aplipack applicator's server. Every line read from stdin is sent to the
 // connected stations as one box message ("/restart" drops them and listens again on the same
 // port); with --script, the file's lines are sent in turn once a station has connected.
+#include "program/ProgramLog.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 #include "tools/command_line/ToolCommandLine.h"
 
@@ -29,6 +30,7 @@ void sendLine(AplipackServerSimulator& server, const QString& line)
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     QCoreApplication app(argc, argv);
 
     const QCommandLineOption portOption = ToolCommandLine::portOption(QStringLiteral("9202"));

@@ -1,5 +1,6 @@
 // barcode-reader: writes the codes given as arguments, or else every line read from stdin, to a
 // serial device, each followed by the end string.
+#include "program/ProgramLog.h"
 #include "tools/barcode_reader/BarcodeReaderSimulator.h"
 #include "tools/command_line/ToolCommandLine.h"
 
@@ -29,6 +30,7 @@ QByteArray unescape(const QString& text)
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     QCoreApplication app(argc, argv);
 
     const QCommandLineOption deviceOption(QStringLiteral("device"), QStringLiteral("Serial device to write to."),

@@ -1,15 +1,17 @@
 #include "tools/command_line/ToolCommandLine.h"
 
-#include <QCoreApplication>
+#include "program/ProgramVersion.h"
+
 #include <cstdio>
 
 ToolCommandLine::ToolCommandLine(const QString& program, const QString& description,
                                  const QList<QCommandLineOption>& options)
     : program(program)
 {
-    QCoreApplication::setApplicationName(program);
+    SetProgramIdentity(program);
     setApplicationDescription(description);
     addHelpOption();
+    addVersionOption();
     addOptions(options);
 }
 

@@ -5,12 +5,12 @@
 #include <QList>
 #include <QString>
 
-// The command line of a simulator program: a QCommandLineParser with --help and the program's
-// options, its messages on standard error after the program's name, and the checks of its numbers.
+// The command line of a simulator program: a QCommandLineParser with --help, --version and the
+// program's options, its messages on standard error after the program's name, and the checks of its numbers.
 class ToolCommandLine : public QCommandLineParser
 {
 public:
-    // Names the application `program` and describes it for --help.
+    // Names the application `program`, gives it the project's version and describes it for --help.
     ToolCommandLine(const QString& program, const QString& description,
                     const QList<QCommandLineOption>& options);
 

@@ -2,6 +2,7 @@
 
 #include "tools/command_line/ToolCommandLine.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 namespace {
@@ -72,6 +73,10 @@ QString DemoOptions::parse(const QStringList& arguments, DemoOptions& options)
     if (parser.isSet(QStringLiteral("help"))) {
         options.help = true;
         return parser.helpText();
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        options.help = true;
+        return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n';
     }
     if (!parser.isSet(database))
         return QStringLiteral("--database is required\n") + parser.helpText();

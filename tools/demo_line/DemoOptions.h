@@ -22,7 +22,8 @@ struct DemoOptions
     int screenshotAfter = 8;
     bool help = false;
 
-    // Empty on success, else the reason and the usage; with --help, the usage and `help` set.
+    // Empty on success, else the reason and the usage; with --help or --version, their text and
+    // `help` set.
     static QString parse(const QStringList& arguments, DemoOptions& options);
     // True when the arguments ask for a screenshot (a GUI application is needed for it).
     static bool wantsScreenshot(int argc, char** argv);

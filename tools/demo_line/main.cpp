@@ -3,6 +3,7 @@
 #include "erp/ErpDatabase.h"
 #include "erp/OracleRows.h"
 #include "harness/TerminationSignal.h"
+#include "program/ProgramLog.h"
 #include "tools/demo_line/AplipackConveyor.h"
 #include "tools/demo_line/AsuanConveyor.h"
 #include "tools/demo_line/BoxPlanner.h"
@@ -131,6 +132,7 @@ int run(const DemoOptions& options)
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     std::unique_ptr<QCoreApplication> app;
     if (DemoOptions::wantsScreenshot(argc, argv))
         app = std::make_unique<QGuiApplication>(argc, argv);

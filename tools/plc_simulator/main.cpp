@@ -1,6 +1,7 @@
 // plc-simulator: the conveyor's PLC as a Modbus TCP server on loopback, with the station's items on
 // the registers of the demo plant's tag map. Each line on standard input is a box's identification
 // string, presented on the data items.
+#include "program/ProgramLog.h"
 #include "tools/command_line/ToolCommandLine.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     QCoreApplication app(argc, argv);
 
     const QCommandLineOption portOption = ToolCommandLine::portOption(QStringLiteral("1502"));

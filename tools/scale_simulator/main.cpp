@@ -1,5 +1,6 @@
 // scale-simulator: streams weight frames to a serial device or to TCP clients; every line read
 // from stdin is a new weight in grams.
+#include "program/ProgramLog.h"
 #include "tools/command_line/ToolCommandLine.h"
 #include "tools/scale_simulator/ScaleSimulator.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     QCoreApplication app(argc, argv);
 
     const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Serial device to write to."),

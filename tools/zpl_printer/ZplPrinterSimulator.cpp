@@ -1,5 +1,7 @@
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
+#include "tools/zpl_printer/LabelFileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -65,6 +67,8 @@ bool ZplPrinterSimulator::start(quint16 port, const QHostAddress& address)
         error = QStringLiteral("cannot create %1").arg(jobDir);
         return false;
     }
+    if (!jobDir.isEmpty())
+        lastJobNumber = LastJobNumber(jobDir);
     thread = new QThread;
     thread->setObjectName(QStringLiteral("zpl-printer"));
     thread->start();
@@ -117,19 +121,33 @@ bool ZplPrinterSimulator::waitForJobs(int count, int msecs) const
                                [&] { return received.size() >= count; });
 }
 
+void ZplPrinterSimulator::keep(const QByteArray& data)
+{
+    QString name = LabelName(data);
+    if (name.isEmpty())
+        name = JobName(++lastJobNumber);
+    // Never over an earlier job's file, also of an earlier run.
+    for (int copy = 1;; ++copy) {
+        QFile file(QDir(jobDir).filePath(LabelFileName(name, copy)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.write(data);
+            return;
+        }
+        if (!file.exists()) {
+            qWarning("zpl-printer: cannot write %s: %s", qPrintable(file.fileName()),
+                     qPrintable(file.errorString()));
+            return;
+        }
+    }
+}
+
 void ZplPrinterSimulator::jobReceived(const QByteArray& data, std::chrono::steady_clock::time_point arrival)
 {
     std::lock_guard lock(mutex);
     received.append(data);
     arrivals.append(arrival);
-    if (!jobDir.isEmpty()) {
-        QFile file(QDir(jobDir).filePath(
-            QStringLiteral("job-%1.zpl").arg(received.size(), 4, 10, QLatin1Char('0'))));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(data);
-        else
-            qWarning("zpl-printer: cannot write %s", qPrintable(file.fileName()));
-    }
+    if (!jobDir.isEmpty())
+        keep(data);
     jobArrived.notify_all();
 }
 

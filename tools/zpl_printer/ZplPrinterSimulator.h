@@ -14,8 +14,8 @@ class ZplPrinterServer;
 
 // A ZPL label printer on TCP, as reached on port 9100: every connection is one job, complete when
 // the sender closes it. The server runs on a thread of its own, so that a caller may block while
-// it sends. Jobs are kept in memory and, when a folder is given, written there as job-0001.zpl,
-// job-0002.zpl, ...
+// it sends. Jobs are kept in memory and, when a folder is given, each in a file of its own there,
+// named after its box (LabelFileName.h); files of earlier runs are kept.
 class ZplPrinterSimulator
 {
 public:
@@ -41,8 +41,10 @@ public:
 private:
     friend class ZplPrinterServer;
     void jobReceived(const QByteArray& data, std::chrono::steady_clock::time_point arrival);
+    void keep(const QByteArray& data);
 
     QString jobDir;
+    int lastJobNumber = 0; // of the job-NNNN.zpl files in jobDir
     QThread* thread = nullptr;
     ZplPrinterServer* server = nullptr;
     quint16 listeningPort = 0;

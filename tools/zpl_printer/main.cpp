@@ -1,4 +1,5 @@
 // zpl-printer: stores every job sent to a loopback TCP port as a file.
+#include "program/ProgramLog.h"
 #include "tools/command_line/ToolCommandLine.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
@@ -8,12 +9,15 @@
 
 int main(int argc, char** argv)
 {
+    InstallProgramLog();
     QCoreApplication app(argc, argv);
 
     const QCommandLineOption portOption = ToolCommandLine::portOption(QStringLiteral("9100"));
-    const QCommandLineOption dirOption(QStringLiteral("dir"),
-                                       QStringLiteral("Folder for the jobs (job-0001.zpl, ...)."),
-                                       QStringLiteral("dir"), QDir::currentPath());
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"),
+        QStringLiteral(
+            "Folder for the jobs: box-NUMBER.zpl, rejected-ROW.zpl, job-NNNN.zpl; earlier ones are kept."),
+        QStringLiteral("dir"), QDir::currentPath());
     ToolCommandLine commandLine(QStringLiteral("zpl-printer"),
                                 QStringLiteral("A ZPL label printer on TCP: one connection is one job."),
                                 {portOption, dirOption});
