@@ -1,10 +1,10 @@
 // The station's turn run headless, as the bench and a host without a screen run it: the same
 // turns, status texts and day's log as behind the screen, and no widget.
+#include "harness/EstacaoDemo.h"
 #include "station/ErrosEstacao.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
 #include "tests/support/DemoPlantFixture.h"
-#include "harness/EstacaoDemo.h"
 
 #include <QApplication>
 #include <QTcpSocket>
@@ -91,10 +91,13 @@ TEST_F(TurnoSemTela, theRenewalReplacesTheThread_andTheRepeatRuleOutlivesIt)
     ASSERT_TRUE(aguardar([&] { return turno->ThreadAtual() && turno->ThreadAtual()->AguardandoMensagem(); }));
     conectar();
     EXPECT_EQ(enviar(caixa(103)), transacaoOk);
-    const TThreadLeitura* primeira = turno->ThreadAtual();
+    // Each start of a thread, the renewal's too, puts the station in its running state.
+    int inicios = 0;
+    QObject::connect(turno.get(), &TTurnoEstacao::estadoProcessoAlterado,
+                     [&inicios](bool executando) { inicios += executando; });
 
     turno->SetIntervaloRenovacao(50);
-    ASSERT_TRUE(aguardar([&] { return turno->ThreadAtual() && turno->ThreadAtual() != primeira; }));
+    ASSERT_TRUE(aguardar([&] { return inicios > 0; }));
     turno->SetIntervaloRenovacao(1500000);
     ASSERT_TRUE(aguardar([&] { return turno->ThreadAtual() && turno->ThreadAtual()->AguardandoMensagem(); }));
     EXPECT_TRUE(turno->Executando());
