@@ -14,9 +14,9 @@
 #include "bench/Figures.h"
 #include "bench/ItemBoxesBench.h"
 #include "bench/TorfresmaBench.h"
-#include "station/TThreadLeitura.h"
 #include "harness/ErpScreenLoad.h"
 #include "harness/LargestLog.h"
+#include "station/TThreadLeitura.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "database/DatabaseHelpers.h"
+#include "harness/PlantaDemo.h"
+#include "harness/PortaLivre.h"
 #include "runtime/TDateTime.h"
 #include "station/LinhaStatus.h"
 #include "station/TConfiguracaoEstacao.h"
 #include "station/TLogCicloDoDia.h"
 #include "station/TTurnoEstacao.h"
-#include "harness/PlantaDemo.h"
-#include "harness/PortaLivre.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <memory>

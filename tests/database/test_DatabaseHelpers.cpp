@@ -3,8 +3,8 @@
 #include "database/Exception.h"
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
-#include "runtime/DelphiStrings.h"
 #include "harness/TempErpDatabase.h"
+#include "runtime/DelphiStrings.h"
 
 #include <QSysInfo>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "database/DatabaseError.h"
 #include "database/TDatabase.h"
 #include "database/TQuery.h"
-#include "runtime/TDateTime.h"
 #include "harness/TempErpDatabase.h"
+#include "runtime/TDateTime.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

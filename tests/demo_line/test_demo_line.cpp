@@ -1,9 +1,9 @@
 // demo-line feeding the Torfresma station of erp-host: one printed line per cycle-log row, the
 // counts at the end, and good boxes on fresh pre-labels even when the item's quantity is reached.
-#include "tests/support/ErpHostProcess.h"
-#include "tests/support/MapaTagsDemo.h"
 #include "harness/PortaLivre.h"
 #include "harness/TempErpDatabase.h"
+#include "tests/support/ErpHostProcess.h"
+#include "tests/support/MapaTagsDemo.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Past production written into a demo plant: rows per table, their days, their ids, and the
 // demo's own orders and pre-labels of today left as they were.
-#include "erp/development/DemoHistory.h"
 #include "erp/ErpError.h"
+#include "erp/development/DemoHistory.h"
 #include "harness/TempErpDatabase.h"
 
 #include <QSqlError>

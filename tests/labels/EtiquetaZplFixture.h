@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/DemoPlantFixture.h"
 #include "harness/PortaLivre.h"
+#include "tests/support/DemoPlantFixture.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
-
 
 // The demo plant (station DEMO-STATION, 203 dpi printer) and a folder for printer files.
 class EtiquetaZplFixture : public DemoPlantFixture

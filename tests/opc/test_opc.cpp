@@ -1,7 +1,7 @@
 // ClienteOPC loading WTClient.DLL and talking Modbus TCP to the PLC simulator through a tag map.
+#include "harness/AguardarEventos.h"
 #include "station/ClienteOPC.h"
 #include "station/ErrosEstacao.h"
-#include "harness/AguardarEventos.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 
 #include <QFile>

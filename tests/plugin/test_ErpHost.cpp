@@ -1,8 +1,8 @@
 // erp-host as a child process: the station it opens listens for the Torfresma conveyor, and
 // SIGTERM ends it cleanly; without --database it makes no demo database of its own.
-#include "tests/support/ErpHostProcess.h"
 #include "harness/PortaLivre.h"
 #include "harness/TempErpDatabase.h"
+#include "tests/support/ErpHostProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // erp-host killed in the middle of a turn and started again: the pre-label it was producing is
 // produced once. The development database kills the process right before the turn's log row.
-#include "tests/support/ErpHostProcess.h"
-#include "runtime/Windows1252.h"
 #include "harness/PortaLivre.h"
 #include "harness/TempErpDatabase.h"
+#include "runtime/Windows1252.h"
+#include "tests/support/ErpHostProcess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

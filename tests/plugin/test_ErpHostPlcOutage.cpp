@@ -1,7 +1,7 @@
 // erp-host running the Asuan line while its PLC is stopped for 10 s: the outage is one quiet event,
 // the line resumes by itself, and SIGTERM during an outage ends the host.
-#include "tests/support/ErpHostProcess.h"
 #include "harness/TempErpDatabase.h"
+#include "tests/support/ErpHostProcess.h"
 #include "tools/plc_simulator/PlcSimulator.h"
 #include "tools/zpl_printer/ZplPrinterSimulator.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "harness/EstacaoDemo.h"
 #include "station/U_ProducaoAutomatizada.h"
 #include "tests/support/DemoPlantFixture.h"
-#include "harness/EstacaoDemo.h"
 
 #include <QPointer>
 #include <QSqlError>

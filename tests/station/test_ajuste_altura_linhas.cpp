@@ -1,6 +1,6 @@
 // Rows of the log grid fit their wrapped text where the operator sees them.
-#include "station/AjusteAlturaLinhas.h"
 #include "harness/AguardarEventos.h"
+#include "station/AjusteAlturaLinhas.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,6 +1,7 @@
 // The Aplipack link: the message turned into the box's reading string on the demo plant, and the
 // client against the applicator's simulated server.
 #include "StationFixture.h"
+#include "harness/AguardarEventos.h"
 #include "runtime/ConvertError.h"
 #include "station/ClienteAplipack.h"
 #include "station/ConsultasEstacao.h"
@@ -8,7 +9,6 @@
 #include "station/Identificacao.h"
 #include "station/ReceiveQueue.h"
 #include "station/TDadosCiclo.h"
-#include "harness/AguardarEventos.h"
 #include "tools/aplipack_server/AplipackServerSimulator.h"
 
 #include <QElapsedTimer>

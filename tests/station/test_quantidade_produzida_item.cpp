@@ -4,8 +4,8 @@
 // also after boxes are moved and removed.
 #include "PlanosSqlite.h"
 #include "erp/SqlTranslator.h"
-#include "station/ConsultasEstacaoCaixa.h"
 #include "harness/TempErpDatabase.h"
+#include "station/ConsultasEstacaoCaixa.h"
 
 #include <QDir>
 #include <QSqlError>

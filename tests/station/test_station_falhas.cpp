@@ -2,11 +2,11 @@
 // a database that goes out.
 #include "ConexaoDireta.h"
 #include "TorfresmaFixture.h"
-#include "erp/development/DevelopmentFaults.h"
 #include "erp/Session.h"
+#include "erp/development/DevelopmentFaults.h"
 #include "runtime/Windows1252.h"
-#include "station/LinhaStatus.h"
 #include "station/ErrosEstacao.h"
+#include "station/LinhaStatus.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

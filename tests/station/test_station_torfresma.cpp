@@ -1,11 +1,11 @@
 #include "TorfresmaFixture.h"
 #include "erp/StatementObserver.h"
+#include "harness/AguardarEventos.h"
 #include "runtime/Windows1252.h"
 #include "station/ErrosEstacao.h"
 #include "station/LinkEsteira.h"
 #include "station/TModeloLogCiclo.h"
 #include "station/TThreadLeitura.h"
-#include "harness/AguardarEventos.h"
 
 #include <QComboBox>
 #include <QDir>

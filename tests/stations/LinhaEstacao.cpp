@@ -1,7 +1,7 @@
 #include "tests/stations/LinhaEstacao.h"
 
-#include "tests/stations/PlantaTorfresma.h"
 #include "harness/PortaLivre.h"
+#include "tests/stations/PlantaTorfresma.h"
 
 bool LinhaEstacao::preparar(QSqlDatabase db, int caixas, int primeiraPreEtiqueta, int gramas,
                             const QString& respostaEsperada)

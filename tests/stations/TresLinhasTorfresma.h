@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/stations/LinhaEstacao.h"
 #include "harness/TempErpDatabase.h"
+#include "tests/stations/LinhaEstacao.h"
 
 #include <QString>
 #include <functional>

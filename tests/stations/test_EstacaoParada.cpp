@@ -1,8 +1,8 @@
 // A station whose printer refuses every label: with an operator's box open it still stops at once,
 // and with nobody at the screen the box is logged and answered instead of waiting.
-#include "tests/stations/LinhaEstacao.h"
 #include "harness/AguardarEventos.h"
 #include "harness/TempErpDatabase.h"
+#include "tests/stations/LinhaEstacao.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // Three stations producing as fast as their conveyors send, beside the ERP's screens (four
 // processes reading and one writing) on the same development database, for 20 seconds.
-#include "tests/stations/TresLinhasTorfresma.h"
 #include "harness/AguardarEventos.h"
 #include "harness/ErpScreenLoad.h"
 #include "harness/LargestLog.h"
+#include "tests/stations/TresLinhasTorfresma.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

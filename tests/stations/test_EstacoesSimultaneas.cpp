@@ -1,7 +1,7 @@
 // Three erp-host processes, each the station of its own Torfresma line, produce boxes at the same
 // time on one development database.
-#include "tests/stations/TresLinhasTorfresma.h"
 #include "harness/AguardarEventos.h"
+#include "tests/stations/TresLinhasTorfresma.h"
 
 #include <QMap>
 #include <QProcess>
