@@ -1,6 +1,7 @@
 // The Torfresma station when things around it fail: the conveyor's connection, a busy database,
 // a database that goes out.
 #include "ConexaoDireta.h"
+#include "PedidosStatus.h"
 #include "TorfresmaFixture.h"
 #include "erp/Session.h"
 #include "erp/development/DevelopmentFaults.h"
@@ -316,8 +317,9 @@ TEST_F(FalhasEstacao, aClosedConnectionsQueuedTextsAreDroppedAndNoneIsProduced)
     ASSERT_NO_FATAL_FAILURE(produzirPrimeiraCaixa());
     ConexaoDireta outra(erp.dir());
     ASSERT_TRUE(outra.bloquearEscrita());
+    PedidosStatus pedidos(tela->linhaStatus);
     enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(aguardar([&] { return pedidos.Houve(QStringLiteral("Lendo Peso...")); }));
     for (int preEtiqueta : {104, 105})
         enviar(caixa(preEtiqueta, 1001, 20800));
     AvisosCapturados avisos;
@@ -447,8 +449,9 @@ TEST_F(FalhasEstacao, closeDuringTheRenewalsWaitForTheOldThreadCutsTheTurnShort)
     // The first turn's status may still show: the thread waits again before the next box is sent.
     ASSERT_TRUE(
         aguardar([&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
+    PedidosStatus pedidos(tela->linhaStatus);
     enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(aguardar([&] { return pedidos.Houve(QStringLiteral("Lendo Peso...")); }));
 
     bool naEsperaDaRenovacao = false;
     QObject contexto;

@@ -1,6 +1,7 @@
 // A stop of the operator's or of the process waits for nothing: not for a lock another program
 // holds on the database, nor for a printer that takes nothing.
 #include "ConexaoDireta.h"
+#include "PedidosStatus.h"
 #include "TorfresmaFixture.h"
 
 #include <QElapsedTimer>
@@ -57,8 +58,9 @@ TEST_P(ParadaSemEspera, theStopEndsTheWaitAndNothingIsProducedHalfway)
         ASSERT_TRUE(outra.bloquearEscrita());
     }
 
+    PedidosStatus pedidos(tela->linhaStatus);
     enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(aguardar([&] { return pedidos.Houve(QStringLiteral("Lendo Peso...")); }));
     aguardar([] { return false; }, 500); // in the wait
 
     QElapsedTimer relogio;

@@ -1,5 +1,6 @@
 // The plain station of line 4: a bar-code reader and a scale on serial lines (socat
 // pseudo-terminals), end to end through the reading thread.
+#include "PedidosStatus.h"
 #include "StationFixture.h"
 #include "devices/Rotinas.h"
 #include "station/ErrosEstacao.h"
@@ -65,12 +66,20 @@ protected:
     {
         ASSERT_TRUE(
             aguardar([&] { return tela->ThreadAtual() && tela->ThreadAtual()->AguardandoMensagem(); }, 3000));
+        pedidos = std::make_unique<PedidosStatus>(tela->linhaStatus);
         bool recebido = false;
         const auto ligacao = QObject::connect(tela.data(), &TF_ProducaoAutomatizada::leitorRecebido,
                                               tela.data(), [&recebido](const QString&) { recebido = true; });
         ASSERT_TRUE(leitor.EscreverEmB(codigo.toLatin1() + "\r"));
         ASSERT_TRUE(aguardar([&] { return recebido; }, 3000));
         QObject::disconnect(ligacao);
+    }
+
+    // The weighing window of the turn of the code read last (or of the reader's texts written since
+    // aguardarVezDoLeitor) has opened: the thread asked for "Lendo Peso...".
+    bool aguardarPesagem()
+    {
+        return aguardar([&] { return pedidos && pedidos->Houve(QStringLiteral("Lendo Peso...")); }, 3000);
     }
 
     // The turn before has ended and the next waits for the reader.
@@ -82,6 +91,7 @@ protected:
                        tela->edtprogresso->text() == QStringLiteral("ERP Disponível - Aguardando...");
             },
             3000));
+        pedidos = std::make_unique<PedidosStatus>(tela->linhaStatus);
     }
 
     int linhasDeHoje() const
@@ -131,8 +141,9 @@ protected:
     PseudoTerminal leitor;
     PseudoTerminal balanca;
     QStringList estados;
-    QStringList estadosBalanca; // the serial scale's packets the screen received
-    QObject contextoEstados;    // goes first, so that closing the screen adds nothing afterwards
+    QStringList estadosBalanca;             // the serial scale's packets the screen received
+    std::unique_ptr<PedidosStatus> pedidos; // the thread's status requests since the last reading
+    QObject contextoEstados;                // goes first, so that closing the screen adds nothing afterwards
 };
 
 // A pre-label read, frames streaming: the weighing lasts its window, the last frame's weight is the
@@ -144,8 +155,7 @@ TEST_F(SerialStation, weighingLastsItsWindowAndTheLastWeightCounts)
     turno.start();
     lerCodigo(PreEtiqueta401);
     // The window opens when the status turns to weighing; the frames come at once, early in it.
-    ASSERT_TRUE(
-        aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    ASSERT_TRUE(aguardarPesagem());
     ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("019000")));
     aguardar([] { return false; }, 40);
     ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
@@ -212,8 +222,7 @@ TEST_F(SerialStation, networkScaleFramesAreReassembled)
     QTcpSocket* balancaRede = servidorBalanca.nextPendingConnection();
 
     lerCodigo(PreEtiqueta401);
-    ASSERT_TRUE(
-        aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+    ASSERT_TRUE(aguardarPesagem());
     // A whole frame, then one split over two chunks that arrive while the first is processed: the
     // last weight is the split frame's.
     for (const QByteArray& parte :
@@ -267,8 +276,7 @@ TEST_F(SerialStation, onlyFramesOfItsOwnWindowWeighABox)
             }
         }
         ASSERT_NO_FATAL_FAILURE(lerCodigo(codigo));
-        ASSERT_TRUE(
-            aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+        ASSERT_TRUE(aguardarPesagem());
         if (!caso.janela.isEmpty()) {
             ASSERT_TRUE(balanca.EscreverEmB(caso.janela));
         }
@@ -336,8 +344,7 @@ TEST_F(SerialStation, readerNoiseNeverSwallowsTheBarCodeAfterIt)
             aguardar([] { return false; }, 50);
         }
         if (caso.preEtiqueta > 0) {
-            ASSERT_TRUE(aguardar(
-                [&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+            ASSERT_TRUE(aguardarPesagem());
             ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
         }
         ASSERT_TRUE(aguardarLinhas(static_cast<int>(i) + 1));
@@ -388,8 +395,7 @@ TEST_F(SerialStation, serialDeviceUnpluggedAndPluggedBackIsOpenedAgain)
         EXPECT_FALSE(PortaExiste(caso.dispositivo.A())) << "the station holds the new device";
 
         ASSERT_NO_FATAL_FAILURE(lerCodigo(preEtiqueta(static_cast<int>(i) + 1)));
-        ASSERT_TRUE(
-            aguardar([&] { return tela->edtprogresso->text() == QStringLiteral("Lendo Peso..."); }, 3000));
+        ASSERT_TRUE(aguardarPesagem());
         ASSERT_TRUE(balanca.EscreverEmB(quadroBalanca("020800")));
         ASSERT_TRUE(aguardarLinhas(++linhas));
         EXPECT_EQ(ultimaLinha().stringPlc.toStdString(),
