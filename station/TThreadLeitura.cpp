@@ -110,7 +110,7 @@ void TThreadLeitura::FalhaInicio(const QString& texto)
     estado.vErroThread = true;
     estado.vReiniciaThread = false;
     GravarLog(LogCiclo::ErroConfiguracao(configuracao.idLinhaProducao, texto));
-    // A thread started now would only idle behind a running screen.
+    // A thread started now would only idle behind a running station.
     throw EInicioAbortado();
 }
 
