@@ -1,24 +1,23 @@
 #include "database/ParsedStatement.h"
 
 #include "database/DatabaseError.h"
-#include "erp/ErpError.h"
-#include "erp/SqlLexer.h"
-#include "erp/TextCache.h"
+#include "runtime/TextCache.h"
+#include "sqltext/SqlLexer.h"
 
 namespace {
 
 ParsedStatement parse(const QString& sql)
 {
-    QList<erp::SqlToken> tokens;
+    QList<SqlToken> tokens;
     try {
-        tokens = erp::tokenizeSql(sql);
-    } catch (const erp::ErpError& error) {
+        tokens = tokenizeSql(sql);
+    } catch (const SqlTextError& error) {
         throw EDatabaseError(error.message());
     }
 
     ParsedStatement result;
     for (int i = 0; i < tokens.size(); ++i) {
-        const erp::SqlToken& token = tokens[i];
+        const SqlToken& token = tokens[i];
         const bool doubledColon = token.isSymbol(":") && i + 1 < tokens.size() &&
                                   tokens[i + 1].position == token.position + 1 &&
                                   tokens[i + 1].text.startsWith(u':');
@@ -28,7 +27,7 @@ ParsedStatement parse(const QString& sql)
             continue;
         }
         result.text += token.text;
-        if (token.kind != erp::SqlToken::Bind)
+        if (token.kind != SqlToken::Bind)
             continue;
         const QString name = token.text.mid(1);
         auto same = [&](const BindName& bind) { return bind.name.compare(name, Qt::CaseInsensitive) == 0; };
@@ -46,6 +45,6 @@ ParsedStatement parse(const QString& sql)
 // Queries get the same few texts again and again, each time their lines are set.
 ParsedStatement ParseStatement(const QString& sql)
 {
-    static erp::TextCache<ParsedStatement> parsed(512);
+    static TextCache<ParsedStatement> parsed(512);
     return parsed.get(sql, parse);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erp/LruMap.h"
+#include "runtime/LruMap.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -32,5 +32,5 @@ public:
     static QSqlQuery prepare(const QSqlDatabase& db, const QString& text);
 
 private:
-    erp::LruMap<QString, QSqlQuery> m_kept;
+    LruMap<QString, QSqlQuery> m_kept;
 };

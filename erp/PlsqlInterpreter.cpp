@@ -2,7 +2,7 @@
 
 #include "erp/PlsqlExecutor.h"
 #include "erp/PlsqlParser.h"
-#include "erp/TextCache.h"
+#include "runtime/TextCache.h"
 
 #include <memory>
 

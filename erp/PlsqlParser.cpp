@@ -47,7 +47,7 @@ VariableType typeOf(const QStringList& typeWords)
 class Parser
 {
 public:
-    explicit Parser(const QString& text) : m_text(text), m_all(tokenizeSql(text))
+    explicit Parser(const QString& text) : m_text(text), m_all(erp::tokenizeSql(text))
     {
         for (int i = 0; i < m_all.size(); ++i)
             if (m_all[i].isCode())

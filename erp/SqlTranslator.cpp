@@ -2,7 +2,7 @@
 
 #include "erp/SqlTranslatorPhases.h"
 #include "erp/SummaryRewrites.h"
-#include "erp/TextCache.h"
+#include "runtime/TextCache.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +35,7 @@ bool isSetRole(const QList<SqlToken>& tokens)
 QList<SqlToken> tokenize(const QString& oracleSql)
 {
     try {
-        return tokenizeSql(oracleSql);
+        return erp::tokenizeSql(oracleSql);
     } catch (const ErpError&) {
         // q'[it's]' reads as a broken literal; name the construct instead.
         static const QRegularExpression quoteLiteral(QStringLiteral("(^|[^\\w'])n?q'\\S"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erp/LruMap.h"
+#include "runtime/LruMap.h"
 #include "erp/SqliteStatement.h"
 
 #include <QString>

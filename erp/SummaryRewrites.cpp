@@ -14,7 +14,7 @@ struct Rewrite
 QList<SqlToken> codeTokens(const QString& text)
 {
     QList<SqlToken> code;
-    for (const SqlToken& token : tokenizeSql(text))
+    for (const SqlToken& token : erp::tokenizeSql(text))
         if (token.isCode())
             code << token;
     return code;
@@ -22,7 +22,7 @@ QList<SqlToken> codeTokens(const QString& text)
 
 Rewrite rewrite(const char* source, const char* destination)
 {
-    return {codeTokens(QString::fromLatin1(source)), tokenizeSql(QString::fromLatin1(destination))};
+    return {codeTokens(QString::fromLatin1(source)), erp::tokenizeSql(QString::fromLatin1(destination))};
 }
 
 // The quantity an order item has produced, counted or weighed over its boxes: read from the

@@ -1,6 +1,6 @@
-// What is worked out from a text, kept per text (erp/TextCache.h).
+// What is worked out from a text, kept per text (runtime/TextCache.h).
 #include "erp/ErpError.h"
-#include "erp/TextCache.h"
+#include "runtime/TextCache.h"
 
 #include <QThread>
 #include <atomic>
@@ -12,7 +12,7 @@ namespace {
 
 TEST(TextCache, makesEachTextOnceUpToItsCapacityThenTheLeastRecentlyUsedAgain)
 {
-    erp::TextCache<QString> cache(2);
+    TextCache<QString> cache(2);
     int made = 0;
     auto get = [&](const char* text) {
         return cache.get(QString::fromLatin1(text), [&](const QString& t) {
@@ -34,7 +34,7 @@ TEST(TextCache, makesEachTextOnceUpToItsCapacityThenTheLeastRecentlyUsedAgain)
 
 TEST(TextCache, aFailureIsNotKept)
 {
-    erp::TextCache<QString> cache(4);
+    TextCache<QString> cache(4);
     int tries = 0;
     auto failing = [&](const QString&) -> QString {
         ++tries;
@@ -48,7 +48,7 @@ TEST(TextCache, aFailureIsNotKept)
 
 TEST(TextCache, threadsGettingAtOnceEachGetTheValueOfTheirText)
 {
-    erp::TextCache<QString> cache(8);
+    TextCache<QString> cache(8);
     std::atomic<int> wrong{0};
     std::vector<std::unique_ptr<QThread>> threads;
     for (int t = 0; t < 6; ++t) {

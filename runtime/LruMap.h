@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-namespace erp {
-
 // A map of at most `capacity` entries that pushes out the least recently used one. Not
 // thread-safe.
 template <typename Key, typename Value> class LruMap
@@ -71,5 +69,3 @@ private:
     Order m_order; // most recently used first
     QHash<Key, typename Order::iterator> m_index;
 };
-
-} // namespace erp

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "erp/LruMap.h"
+#include "runtime/LruMap.h"
 
 #include <QMutex>
 #include <QString>
-
-namespace erp {
 
 // What is worked out from a statement's text (its translation, its parse), kept per text for the
 // whole process: the system sends the same few texts over and over, from several threads.
@@ -35,5 +33,3 @@ private:
     QMutex m_mutex;
     LruMap<QString, Value> m_entries;
 };
-
-} // namespace erp
