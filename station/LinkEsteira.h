@@ -23,7 +23,10 @@ public:
     ReceiveQueue& Recebido() { return recebido; }
     const ReceiveQueue& Recebido() const { return recebido; }
 
+    // Closes the link; it does not wait for a thread of the link's own (AguardarFim does).
     virtual void Fechar() = 0;
+    // Waits until a link closed by Fechar has made its last call; any thread but the UI thread.
+    virtual void AguardarFim() {}
     virtual bool Ativo() const = 0;
     // The reply to a message of the connection numbered origem; false when the link takes no
     // replies or that connection has closed.

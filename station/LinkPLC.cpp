@@ -38,6 +38,7 @@ LinkPLC::LinkPLC(std::unique_ptr<ClienteOPC> opc, Tags tags, QObject* parent)
 LinkPLC::~LinkPLC()
 {
     Fechar();
+    AguardarFim();
 }
 
 void LinkPLC::PedirCaixa()
@@ -53,12 +54,14 @@ void LinkPLC::Fechar()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (parar && !sondagem)
-            return;
         parar = true;
     }
     acordar.notify_all();
-    sondagem.reset();
+}
+
+void LinkPLC::AguardarFim()
+{
+    sondagem->WaitFor();
 }
 
 bool LinkPLC::Ativo() const

@@ -16,7 +16,8 @@ class ClienteOPC;
 // queues the box's identification; it looks no further until the station asks again. A failed
 // call is an outage: told once (perdida), the PLC connected again with a growing pause until it
 // answers (restabelecida), and the write item raised again when the station was waiting for a box.
-// Fechar lowers the write item and disconnects, on that thread, as its last call.
+// After Fechar the thread lowers the write item and disconnects, as its last calls; AguardarFim and
+// the destructor wait for them.
 class LinkPLC final : public LinkEsteira
 {
     Q_OBJECT
@@ -34,7 +35,9 @@ public:
 
     // The station takes the next box. Any thread.
     void PedirCaixa();
+    // Tells the link's thread to end: it lowers the write item and disconnects on its way out.
     void Fechar() override;
+    void AguardarFim() override;
     bool Ativo() const override;
     bool EmQueda() const { return queda.EmQueda(); }
 

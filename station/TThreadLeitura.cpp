@@ -67,8 +67,10 @@ TThreadLeitura::~TThreadLeitura()
     Terminate();
     WaitFor();
     // The PLC link's thread tells this object its outages: it ends before any member does.
-    if (linkEsteira)
+    if (linkEsteira) {
         linkEsteira->Fechar();
+        linkEsteira->AguardarFim();
+    }
 }
 
 void TThreadLeitura::CriarConsultas()
@@ -491,6 +493,9 @@ void TThreadLeitura::Finalizar()
     pesagemAtiva = false;
     try {
         Synchronize([this] { FecharDispositivos(); });
+        // The PLC's last calls are waited for here, not on the UI thread.
+        if (linkEsteira)
+            linkEsteira->AguardarFim();
     } catch (const std::exception& e) {
         qCWarning(lcCycle) << "closing the devices failed:" << e.what();
     }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <algorithm>
 
 // The status texts the station's threads ask for from now on, as they ask: the status line shows
 // them later and may skip some (at most ten a second), so a step of the turn is told by its
@@ -18,6 +19,10 @@ public:
     }
 
     bool Houve(const QString& texto) const { return textos.contains(texto); }
+    template <typename Condicao> int Quantos(Condicao condicao) const
+    {
+        return int(std::count_if(textos.begin(), textos.end(), condicao));
+    }
 
 private:
     QStringList textos;

@@ -108,32 +108,29 @@ protected:
     }
 
     // Counts the times a thread tells that it waits: at its start and after each turn.
-    void contarEsperas()
-    {
-        contagem = QObject::connect(tela->linhaStatus, &LinhaStatus::pedido, &contextoContagem,
-                                    [this](const QString& texto) {
-                                        esperas += texto.startsWith(QStringLiteral("ERP Disponível"));
-                                        leituras += texto == QStringLiteral("Lendo Peso...");
-                                    });
-    }
+    void contarEsperas() { pedidos = std::make_unique<PedidosStatus>(tela->linhaStatus); }
 
     // The waits so far, once the thread shows that it waits (the last turn's status shown).
     int esperasAteAgora()
     {
         EXPECT_TRUE(aguardar(
             [&] { return tela->edtprogresso->text().startsWith(QStringLiteral("ERP Disponível")); }));
-        return esperas;
+        return esperas();
     }
 
-    // The screen outlives this part of the fixture and still shows texts while it stops.
-    ~FalhasEstacao() override { QObject::disconnect(contagem); }
+    int esperas() const
+    {
+        return pedidos->Quantos(
+            [](const QString& texto) { return texto.startsWith(QStringLiteral("ERP Disponível")); });
+    }
+    // Turns that took a text.
+    int leituras() const
+    {
+        return pedidos->Quantos(
+            [](const QString& texto) { return texto == QStringLiteral("Lendo Peso..."); });
+    }
 
-    int esperas = 0;
-    int leituras = 0; // turns that took a text
-    QMetaObject::Connection contagem;
-    // The texts come queued from the thread: those still on their way when the fixture ends go
-    // with this object.
-    QObject contextoContagem;
+    std::unique_ptr<PedidosStatus> pedidos;
 };
 
 // A client that leaves while its box is in the turn, and one that leaves in the middle of a text:
@@ -146,11 +143,11 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
 
     // Gone once the turn has taken its text: the box is produced, its reply finds no client.
     const int turnos = esperasAteAgora();
-    const int lidas = leituras;
+    const int lidas = leituras();
     enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] { return leituras > lidas; }));
+    ASSERT_TRUE(aguardar([&] { return leituras() > lidas; }));
     esteira.disconnectFromHost();
-    ASSERT_TRUE(aguardar([&] { return esperas > turnos; }));
+    ASSERT_TRUE(aguardar([&] { return esperas() > turnos; }));
     EXPECT_EQ(caixasDe(103), 1);
     reconectarEsteira();
     EXPECT_EQ(turno(caixa(999, 1001, 20800), recusa0004()), recusa0004())
@@ -173,7 +170,7 @@ TEST_F(FalhasEstacao, conveyorThatReconnectsGetsItsRepliesAndNothingIsLostOrInve
         esteira.disconnectFromHost();
         ASSERT_TRUE(aguardar([&] {
             const bool descartado = !avisos.textos().filter(QStringLiteral("dropped 1 conveyor")).isEmpty();
-            return (esperas > antes || descartado) && tela->ThreadAtual();
+            return (esperas() > antes || descartado) && tela->ThreadAtual();
         }));
         reconectarEsteira();
         EXPECT_EQ(turno(inteira, transacaoOk), transacaoOk);
@@ -483,7 +480,7 @@ TEST_F(FalhasEstacao, rolledBackBoxLeavesItsPreLabelFree)
     ASSERT_NO_FATAL_FAILURE(abrirComReinicio());
     const int antes = esperasAteAgora();
     enviar(caixa(103, 1001, 20800));
-    ASSERT_TRUE(aguardar([&] { return esperas > antes && tela->ThreadAtual(); })) << "the thread is back";
+    ASSERT_TRUE(aguardar([&] { return esperas() > antes && tela->ThreadAtual(); })) << "the thread is back";
     EXPECT_EQ(caixas(), 0);
     EXPECT_EQ(
         valor(QStringLiteral("select count(*) from vorma_pcp.producao_automatica pa "
